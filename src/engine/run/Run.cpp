@@ -1,0 +1,1 @@
+// Conversion run, log and undo.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zenkaru {
+
+// Letter case by ICU's full case mapping for the user's locale: full-width letters, Greek and
+// Cyrillic are cased too; characters without case stay. Text that is not valid UTF-8 is
+// returned unchanged, byte for byte.
+std::string ToUpperText(std::string_view text);
+std::string ToLowerText(std::string_view text);
+
+} // namespace zenkaru

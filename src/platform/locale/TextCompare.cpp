@@ -1,0 +1,1 @@
+#include "platform/locale/TextCompare.h"
