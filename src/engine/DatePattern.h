@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/DateTime.h"
+
+#include <string>
+#include <string_view>
+
+namespace zenkaru {
+
+// The date-format options that compose the user's date pattern.
+struct DateFormatOptions
+{
+    bool ckboxYear = true;
+    bool ckboxMonth = true;
+    bool ckboxDay = true;
+    bool ckboxUnitDate = false;
+    bool ckboxHour = false;
+    bool ckboxMin = false;
+    bool ckboxSec = false;
+    bool ckboxUnitTime = false;
+    int rdgpYearFmt = 0;
+    std::string EditMark = "-";
+};
+
+std::string BuildUserDateFormat(const DateFormatOptions& options);
+
+// Writes an instant by a pattern (yyyy, yy, mm, dd, hh, nn, ss, ee, g, gg; other characters copied).
+std::string FormatDatePattern(std::string_view pattern, DateTime instant);
+
+// Turns the first 明, 大, 昭, 平 of a text into M, T, S, H, one after another.
+std::string ReplaceEraInitials(std::string text);
+
+inline constexpr const char* kInsDatePattern = "yymmdd";
+inline constexpr const char* kInsTimePattern = "hhmmss";
+inline constexpr const char* kInsDateTimePattern = "yymmddhhmmss";
+
+} // namespace zenkaru

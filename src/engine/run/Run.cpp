@@ -1,1 +1,0 @@
-// Conversion run, log and undo.
