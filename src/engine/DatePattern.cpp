@@ -77,9 +77,9 @@ std::string BuildUserDateFormat(const DateFormatOptions& options)
     return pattern;
 }
 
-// Runs the table does not name follow the usual reading of these codes: y and yy write two digits, three or
-// more four; a single m, d, h, n, s or e writes its number without a leading zero, longer runs two digits;
-// g writes the era's first character, gg and longer the whole name. Upper-case letters are no codes. Text in
+// Runs of other lengths than the codes' own follow the usual reading of these codes: y and yy write two digits, three
+// or more four; a single m, d, h, n, s or e writes its number without a leading zero, longer runs two digits; g writes
+// the era's first character, gg and longer the whole name. Upper-case letters are no codes. Text in
 // '...' or "..." is copied without its quotes; a quote without a partner is an ordinary character.
 std::string FormatDatePattern(std::string_view pattern, DateTime instant)
 {
