@@ -70,7 +70,7 @@ FileTime fileTimeOf(const struct statx_timestamp& t)
 
 std::string timeText(FileTime fileTime, std::int64_t utcOffset)
 {
-    return FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffset));
+    return FormatFileTimeText(fileTime, utcOffset);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/FileTimes.h"
 
 #include <ctime>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,35 @@ TEST(FileTimes, UnixTimesBecomeLocalTextsCutToTheMillisecond)
     EXPECT_EQ(FileTimeFromUnixTime(1, 550), kUnixEpoch + 10'000'000 + 5);
     EXPECT_EQ(FileTimeFromUnixTime(utcSeconds(1601, 1, 1), 0), 0u);
     EXPECT_EQ(FileTimeFromUnixTime(utcSeconds(1600, 12, 31, 23, 59, 59), 999'999'999), 0u);
+}
+
+TEST(FileTimes, TheListingsFastTextAgreesWithTheValueItStandsFor)
+{
+    const std::int64_t offsets[] = {0, 9 * 3600, -12 * 3600, 5 * 3600 + 45 * 60, 14 * 3600};
+    constexpr FileTime kTicksPerDay = 864'000'000'000;
+    constexpr FileTime kYear10000 = 3'067'671 * kTicksPerDay;
+    std::vector<FileTime> times = {0,
+                                   1,
+                                   kTicksPerDay - 1,
+                                   kTicksPerDay,
+                                   109'205 * kTicksPerDay - 1,
+                                   109'205 * kTicksPerDay,
+                                   kUnixEpoch,
+                                   kYear10000 - 1,
+                                   kYear10000,
+                                   kYear10000 + 13 * 3600 * FileTime{10'000'000},
+                                   std::numeric_limits<FileTime>::max() / 2};
+    std::mt19937_64 random(20'240'601);
+    std::uniform_int_distribution<FileTime> anyTime(1, kYear10000 + 400 * kTicksPerDay);
+    for (int i = 0; i < 20'000; ++i) {
+        times.push_back(anyTime(random));
+    }
+    for (const std::int64_t offset : offsets) {
+        for (const FileTime time : times) {
+            ASSERT_EQ(FormatFileTimeText(time, offset), FormatDateTimeText(FileTimeToLocalDateTime(time, offset)))
+                << time << " at offset " << offset;
+        }
+    }
 }
 
 TEST(FileTimes, EveryDateUsesTheOffsetInForceNow)
