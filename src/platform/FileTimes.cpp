@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -99,8 +100,14 @@ std::int64_t CurrentUtcOffsetSeconds()
 
 FileTime FileTimeFromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds)
 {
+    // Far-future times some file systems accept are held at the last one a file time can count.
+    constexpr std::int64_t kLastSecond =
+        std::numeric_limits<std::int64_t>::max() / kTicksPerSecond - kSeconds1601To1970;
     if (seconds < -kSeconds1601To1970) {
         return 0;
+    }
+    if (seconds >= kLastSecond) {
+        return static_cast<FileTime>(kLastSecond + kSeconds1601To1970) * kTicksPerSecond;
     }
     return static_cast<FileTime>(seconds + kSeconds1601To1970) * kTicksPerSecond + nanoseconds / 100;
 }

@@ -68,6 +68,8 @@ TEST(FileTimes, UnixTimesBecomeLocalTextsCutToTheMillisecond)
     }
     EXPECT_EQ(FileTimeFromUnixTime(0, 0), kUnixEpoch);
     EXPECT_EQ(FileTimeFromUnixTime(1, 550), kUnixEpoch + 10'000'000 + 5);
+    EXPECT_EQ(FormatDateTimeText(FileTimeToLocalDateTime(FileTimeFromUnixTime(INT64_MAX, 999'999'999))),
+              "9999/12/31 23:59:59");
     EXPECT_EQ(FileTimeFromUnixTime(utcSeconds(1601, 1, 1), 0), 0u);
     EXPECT_EQ(FileTimeFromUnixTime(utcSeconds(1600, 12, 31, 23, 59, 59), 999'999'999), 0u);
 }
