@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include <unicode/utf8.h>
@@ -136,29 +137,54 @@ std::size_t findWholeCharacters(std::string_view text, std::string_view needle)
     return std::string_view::npos;
 }
 
-// The pieces of one new name, joined into a string reserved at its exact length.
+// Most pieces are a few bytes long, where a call of the library's memcpy costs more than the copy.
+char* copyPiece(char* out, const char* from, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    } else if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            out[i] = from[i];
+        }
+    } else {
+        std::memcpy(out, from, size);
+    }
+    return out + size;
+}
+
+// The pieces of one new name, joined into a string reserved at its exact length. Plain arrays left
+// uninitialised: zeroing an array of string views for every row costs more than the rest of the row.
 class Pieces final
 {
 public:
     void add(std::string_view piece)
     {
         if (!piece.empty()) {
-            m_pieces[m_count++] = piece;
+            m_data[m_count] = piece.data();
+            m_size[m_count] = piece.size();
+            ++m_count;
             m_length += piece.size();
         }
     }
     std::string join() const
     {
-        std::string name;
-        name.reserve(m_length);
+        std::string name(m_length, '\0');
+        char* out = name.data();
         for (std::size_t i = 0; i < m_count; ++i) {
-            name.append(m_pieces[i]);
+            out = copyPiece(out, m_data[i], m_size[i]);
         }
         return name;
     }
 
 private:
-    std::array<std::string_view, 14> m_pieces;
+    static constexpr std::size_t kMaxPieces = 12;
+    const char* m_data[kMaxPieces];
+    std::size_t m_size[kMaxPieces];
     std::size_t m_count = 0;
     std::size_t m_length = 0;
 };
@@ -259,8 +285,8 @@ std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets,
             break;
         }
 
-        list.push_back(NewNameEntry{pieces.join(), settings.ckboxCTime ? createdText : target.Created,
-                                    settings.ckboxUTime ? modifiedText : target.Modified});
+        list.emplace_back(pieces.join(), settings.ckboxCTime ? createdText : target.Created,
+                          settings.ckboxUTime ? modifiedText : target.Modified);
 
         if (++subIndex == numbers.subCount) {
             subIndex = 0;

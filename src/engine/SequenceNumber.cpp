@@ -1,6 +1,7 @@
 #include "engine/SequenceNumber.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zenkaru {
 namespace {
@@ -18,12 +19,23 @@ std::uint64_t magnitudeOf(std::int64_t value)
 std::string_view WriteNumber(NumberText& buffer, std::int64_t value, int digits)
 {
     // Written backwards from the end of the buffer.
+    // Two digits per division: this runs twice per row on every keystroke.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     std::size_t pos = buffer.size();
     std::uint64_t rest = magnitudeOf(value);
-    do {
-        buffer[--pos] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    while (rest >= 100) {
+        pos -= 2;
+        std::memcpy(buffer.data() + pos, kPairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        pos -= 2;
+        std::memcpy(buffer.data() + pos, kPairs + 2 * rest, 2);
+    } else {
+        buffer[--pos] = static_cast<char>('0' + rest);
+    }
     if (value < 0) {
         buffer[--pos] = '-';
     } else if (digits >= 2 && digits <= 6) {
