@@ -18,7 +18,8 @@ std::size_t g_allocations = 0;
 } // namespace
 
 // Every allocation of the program is counted, so that the benchmark can report allocations per row.
-void* operator new(std::size_t size)
+// Kept out of line: GCC would otherwise see malloc() and free() meet operator new and delete, and warn.
+[[gnu::noinline]] void* operator new(std::size_t size)
 {
     ++g_allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -27,7 +28,6 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-// Kept out of line: GCC would otherwise see free() meet a pointer from operator new and warn.
 [[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -100,8 +100,9 @@ void BM_Mode0SubNumbersOldName(benchmark::State& state)
 {
     const auto targets = asciiTargets();
     ConversionSettings settings;
-    settings.cbboxFName = std::string("trip_"); // not = "...": GCC 12 gives a false -Wrestrict
-    settings.editSNo = "1";
+    // Texts are moved in: assigning a literal here draws a false -Wrestrict from GCC 12 at -O3.
+    settings.cbboxFName = std::string("trip_");
+    settings.editSNo = std::string("1");
     settings.ckboxSubNo = true;
     settings.rdgpOldName = 3;
     runRebuild(state, targets, settings);
