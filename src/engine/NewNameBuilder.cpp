@@ -1,7 +1,6 @@
 #include "engine/NewNameBuilder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -285,8 +284,8 @@ std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets,
             break;
         }
 
-        list.emplace_back(pieces.join(), settings.ckboxCTime ? createdText : target.Created,
-                          settings.ckboxUTime ? modifiedText : target.Modified);
+        list.push_back({pieces.join(), settings.ckboxCTime ? createdText : target.Created,
+                        settings.ckboxUTime ? modifiedText : target.Modified});
 
         if (++subIndex == numbers.subCount) {
             subIndex = 0;
