@@ -36,14 +36,20 @@ TEST(ResultLog, AddLogItemWritesTheFixedTexts)
         LogEntry expected;
     };
     const auto row = [](const char* op, const char* opText, const char* result, const char* mode) {
-        return LogEntry{op,          opText,      result,      mode, "/来/a.txt", "2001/02/03 04:05:06", "2001/02/03 04:05:07",
-                        "/先/b.txt", "2009/01/01 00:00:00", "2009/01/01 00:00:01"};
+        return LogEntry{op,
+                        opText,
+                        result,
+                        mode,
+                        "/来/a.txt",
+                        "2001/02/03 04:05:06",
+                        "2001/02/03 04:05:07",
+                        "/先/b.txt",
+                        "2009/01/01 00:00:00",
+                        "2009/01/01 00:00:01"};
     };
     const Case cases[] = {
-        {0, true, 3, row("0", "COPY  ", "     ", "3")},
-        {0, false, 0, row("0", "COPY  ", "ERROR", "0")},
-        {1, true, 2, row("1", "RENAME", "     ", "2")},
-        {2, true, 1, row("2", "MOVE  ", "     ", "1")},
+        {0, true, 3, row("0", "COPY  ", "     ", "3")},  {0, false, 0, row("0", "COPY  ", "ERROR", "0")},
+        {1, true, 2, row("1", "RENAME", "     ", "2")},  {2, true, 1, row("2", "MOVE  ", "     ", "1")},
         {2, false, 0, row("2", "MOVE  ", "ERROR", "0")},
     };
     for (const Case& c : cases) {
@@ -53,8 +59,9 @@ TEST(ResultLog, AddLogItemWritesTheFixedTexts)
 
 TEST(ResultLog, LineLayout)
 {
-    EXPECT_EQ(FormatLogLine(sampleRow(1, true, 3)), "1 RENAME       3 /来/a.txt\t2001/02/03 04:05:06\t2001/02/03 "
-                                                    "04:05:07\t/先/b.txt\t2009/01/01 00:00:00\t2009/01/01 00:00:01\r\n");
+    EXPECT_EQ(FormatLogLine(sampleRow(1, true, 3)),
+              "1 RENAME       3 /来/a.txt\t2001/02/03 04:05:06\t2001/02/03 "
+              "04:05:07\t/先/b.txt\t2009/01/01 00:00:00\t2009/01/01 00:00:01\r\n");
     EXPECT_EQ(FormatLogLine(sampleRow(0, false, 0, "a", "b")).substr(0, 19), "0 COPY   ERROR 0 a\t");
 }
 

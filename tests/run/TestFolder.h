@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -50,7 +51,9 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 // The bytes of a file, or nothing when it is missing or not a regular file.
 inline std::optional<std::string> readFile(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
@@ -60,13 +63,17 @@ inline std::optional<std::string> readFile(const std::string& path)
 
 inline bool exists(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0;
 }
 
 inline timespec modificationTime(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     ::stat(path.c_str(), &info);
     return info.st_mtim;
 }
@@ -81,9 +88,8 @@ inline void setModificationTime(const std::string& path, std::time_t seconds)
 inline std::string modificationText(const std::string& path)
 {
     const timespec t = modificationTime(path);
-    const FileTime fileTime = static_cast<FileTime>(t.tv_sec + 11'644'473'600LL) * 10'000'000u +
-                              static_cast<FileTime>(t.tv_nsec / 100);
-    return FormatDateTimeText(FileTimeToLocalDateTime(fileTime));
+    return FormatDateTimeText(
+        FileTimeToLocalDateTime(FileTimeFromUnixTime(t.tv_sec, static_cast<std::uint32_t>(t.tv_nsec))));
 }
 
 inline DateTime dateTime(int year, int month, int day, int hour, int minute, int second)

@@ -57,7 +57,8 @@ protected:
         r.ckboxUTime = true;
         r.newModificationTime = test::dateTime(2009, 1, 2, 3, 4, 5);
         for (const std::string& name : oldNames) {
-            r.targets.push_back({name, folders ? "" : "1 KB", folders ? "FileFolder" : "txt", kListedTime, kListedTime});
+            r.targets.push_back(
+                {name, folders ? "" : "1 KB", folders ? "FileFolder" : "txt", kListedTime, kListedTime});
         }
         for (const std::string& name : newNames) {
             r.newNames.push_back({name, "2009/01/02 03:04:05", "2009/01/02 03:04:05"});
@@ -186,7 +187,8 @@ TEST_F(UndoFixture, FiveRowsWithASkipAndAFailureAndThenASecondUndo)
     EXPECT_EQ(undo.rows, 5);
     EXPECT_EQ(undo.skipped, 1);
     EXPECT_EQ(undo.failed, 1);
-    EXPECT_EQ(undo.message, "ファイル名を元に戻しました。\r\n\r\n処理対象 5 件\r\nスキップ 1 件\r\n変換成功 3 件\r\n変換失敗 1 件");
+    EXPECT_EQ(undo.message,
+              "ファイル名を元に戻しました。\r\n\r\n処理対象 5 件\r\nスキップ 1 件\r\n変換成功 3 件\r\n変換失敗 1 件");
     EXPECT_TRUE(result.log.empty());
     for (const char* name : {"a", "b", "c", "e", "B"}) {
         EXPECT_EQ(test::readFile(src + "/" + name), name);
@@ -221,8 +223,8 @@ TEST(Undo, UnknownOperationCountsAsFailed)
     test::writeFile(folder / "new", "x");
     std::vector<LogEntry> rows;
     for (const char* operation : {"7", "", "x"}) {
-        rows.push_back({operation, "RENAME", "     ", "0", folder / "old", "2001/01/01 00:00:00",
-                        "2001/01/01 00:00:00", folder / "new", "", ""});
+        rows.push_back({operation, "RENAME", "     ", "0", folder / "old", "2001/01/01 00:00:00", "2001/01/01 00:00:00",
+                        folder / "new", "", ""});
     }
     const UndoResult undo = UndoConversion(rows);
     EXPECT_EQ(undo.failed, 3);

@@ -29,9 +29,9 @@ std::string operationText(int operation)
 
 bool holdsLineBreakOrTab(const LogEntry& row)
 {
-    for (const std::string* field : {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode, &row.OldPath,
-                                     &row.OldCreated, &row.OldModified, &row.NewPath, &row.NewCreated,
-                                     &row.NewModified}) {
+    for (const std::string* field :
+         {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode, &row.OldPath, &row.OldCreated,
+          &row.OldModified, &row.NewPath, &row.NewCreated, &row.NewModified}) {
         if (field->find_first_of("\t\r\n") != std::string::npos) {
             return true;
         }
@@ -82,11 +82,6 @@ int createTemporaryBeside(const std::string& path, std::string& temporaryPath, s
     return -1;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::optional<LogEntry> parseLine(std::string_view line)
 {
     if (line.size() < kHeadLength || line[1] != ' ' || line[8] != ' ' || line[14] != ' ' || line[16] != ' ') {
@@ -106,8 +101,8 @@ std::optional<LogEntry> parseLine(std::string_view line)
     row.ResultText = resultText;
     row.TimeMode.assign(1, timeMode);
 
-    std::string* const texts[] = {&row.OldPath,     &row.OldCreated, &row.OldModified,
-                                  &row.NewPath,     &row.NewCreated, &row.NewModified};
+    std::string* const texts[] = {&row.OldPath, &row.OldCreated, &row.OldModified,
+                                  &row.NewPath, &row.NewCreated, &row.NewModified};
     std::string_view rest = line.substr(kHeadLength);
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         const std::size_t tab = rest.find('\t');
@@ -179,8 +174,8 @@ std::string LogFileName(DateTime savedAt)
 {
     const DateTimeFields f = DecodeDateTime(savedAt);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%d%02d%02d%02d%02d%02dZenkaru.log", f.year, f.month, f.day, f.hour,
-                  f.minute, f.second);
+    std::snprintf(buffer, sizeof buffer, "%d%02d%02d%02d%02d%02dZenkaru.log", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second);
     return buffer;
 }
 
