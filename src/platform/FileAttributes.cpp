@@ -24,17 +24,13 @@ std::uint32_t AttributeWordFromMode(std::uint32_t mode, std::string_view name, b
 
 std::uint32_t GetFileAttributeWord(const std::string& path)
 {
-    struct stat entry
-    {
-    };
+    struct stat entry = {};
     if (::lstat(path.c_str(), &entry) != 0) {
         return kInvalidFileAttributes;
     }
     bool linkToFolder = false;
     if (S_ISLNK(entry.st_mode)) {
-        struct stat target
-        {
-        };
+        struct stat target = {};
         linkToFolder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     }
     std::string_view name = path;

@@ -191,9 +191,7 @@ std::error_code moveSymbolicLinkAcross(const std::string& from, const std::strin
 
 std::error_code moveAcrossFileSystems(const std::string& from, const std::string& to)
 {
-    struct stat source
-    {
-    };
+    struct stat source = {};
     if (::lstat(from.c_str(), &source) != 0) {
         return lastError();
     }
@@ -215,16 +213,12 @@ std::error_code moveAcrossFileSystems(const std::string& from, const std::string
 // empty folder that appeared in it.
 std::error_code moveWithoutNoReplaceFlag(const std::string& from, const std::string& to, int renameError)
 {
-    struct stat source
-    {
-    };
+    struct stat source = {};
     if (::lstat(from.c_str(), &source) != 0) {
         return lastError();
     }
     if (S_ISDIR(source.st_mode)) {
-        struct stat existing
-        {
-        };
+        struct stat existing = {};
         if (::lstat(to.c_str(), &existing) == 0) {
             return std::make_error_code(std::errc::file_exists);
         }
@@ -253,9 +247,7 @@ std::error_code moveWithoutNoReplaceFlag(const std::string& from, const std::str
 
 std::error_code CopyFileNoReplace(const std::string& from, const std::string& to)
 {
-    struct stat source
-    {
-    };
+    struct stat source = {};
     return copyFile(from, to, source);
 }
 
@@ -272,6 +264,11 @@ std::error_code MoveNoReplace(const std::string& from, const std::string& to)
         return moveAcrossFileSystems(from, to);
     }
     return {error, std::system_category()};
+}
+
+std::error_code MoveNoReplaceWithoutFlag(const std::string& from, const std::string& to)
+{
+    return moveWithoutNoReplaceFlag(from, to, EINVAL);
 }
 
 std::error_code DeleteFileEntry(const std::string& path)

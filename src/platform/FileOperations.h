@@ -16,6 +16,11 @@ std::error_code CopyFileNoReplace(const std::string& from, const std::string& to
 // the source deleted only after the copy succeeded; a folder is never moved across them.
 std::error_code MoveNoReplace(const std::string& from, const std::string& to);
 
+// The move used where the file system refuses RENAME_NOREPLACE: a file gets its new name by
+// link() and loses the old one by unlink(); a folder is renamed after checking that the new name
+// is free.
+std::error_code MoveNoReplaceWithoutFlag(const std::string& from, const std::string& to);
+
 // Deletes a file; fails on a folder.
 std::error_code DeleteFileEntry(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -31,7 +32,61 @@ timespec unixTimeFromFileTime(FileTime fileTime)
     return result;
 }
 
+// 10000-01-01 counted from 1601-01-01; texts from then on are clamped to year 9999.
+constexpr std::int64_t kDays1601To10000 = 3'067'671;
+
+// Year, month and day of a day count from 1970-01-01 (H. Hinnant's algorithm).
+void civilFromDays(std::int64_t z, int& year, int& month, int& day)
+{
+    z += 719'468;
+    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const auto doe = static_cast<unsigned>(z - era * 146'097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(era * 400 + yoe + (month <= 2));
+}
+
+char* putDigits(char* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
 } // namespace
+
+std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds)
+{
+    const std::int64_t localSeconds = static_cast<std::int64_t>(fileTime / kTicksPerSecond) + utcOffsetSeconds;
+    const std::int64_t dayNumber = floorDiv(localSeconds, 86'400);
+    if (fileTime == 0 || dayNumber < 0 || dayNumber >= kDays1601To10000) {
+        return FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds));
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    civilFromDays(dayNumber - kSeconds1601To1970 / 86'400, year, month, day);
+    const auto secondOfDay = static_cast<int>(localSeconds - dayNumber * 86'400);
+
+    char text[19];
+    char* out = putDigits(text, year, 4);
+    *out++ = '/';
+    out = putDigits(out, month, 2);
+    *out++ = '/';
+    out = putDigits(out, day, 2);
+    *out++ = ' ';
+    out = putDigits(out, secondOfDay / 3600, 2);
+    *out++ = ':';
+    out = putDigits(out, secondOfDay / 60 % 60, 2);
+    *out++ = ':';
+    putDigits(out, secondOfDay % 60, 2);
+    return std::string(text, sizeof text);
+}
 
 std::int64_t CurrentUtcOffsetSeconds()
 {
@@ -45,8 +100,14 @@ std::int64_t CurrentUtcOffsetSeconds()
 
 FileTime FileTimeFromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds)
 {
+    // Far-future times some file systems accept are held at the last one a file time can count.
+    constexpr std::int64_t kLastSecond =
+        std::numeric_limits<std::int64_t>::max() / kTicksPerSecond - kSeconds1601To1970;
     if (seconds < -kSeconds1601To1970) {
         return 0;
+    }
+    if (seconds >= kLastSecond) {
+        return static_cast<FileTime>(kLastSecond + kSeconds1601To1970) * kTicksPerSecond;
     }
     return static_cast<FileTime>(seconds + kSeconds1601To1970) * kTicksPerSecond + nanoseconds / 100;
 }

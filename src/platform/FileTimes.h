@@ -19,6 +19,10 @@ FileTime LocalDateTimeToFileTime(DateTime value);
 DateTime FileTimeToLocalDateTime(FileTime fileTime, std::int64_t utcOffsetSeconds);
 FileTime LocalDateTimeToFileTime(DateTime value, std::int64_t utcOffsetSeconds);
 
+// FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds)), made without the
+// floating-point value and the formatted print, for listing large folders.
+std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds);
+
 // The local offset east of UTC in force now.
 std::int64_t CurrentUtcOffsetSeconds();
 

@@ -70,7 +70,7 @@ FileTime fileTimeOf(const struct statx_timestamp& t)
 
 std::string timeText(FileTime fileTime, std::int64_t utcOffset)
 {
-    return FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffset));
+    return FormatFileTimeText(fileTime, utcOffset);
 }
 
 } // namespace
@@ -102,18 +102,14 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
             continue;
         }
 
-        struct statx info
-        {
-        };
+        struct statx info = {};
         if (::statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                     STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) {
             continue; // gone since readdir
         }
         bool linkToFolder = false;
         if (S_ISLNK(info.stx_mode)) {
-            struct stat target
-            {
-            };
+            struct stat target = {};
             linkToFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
         const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
