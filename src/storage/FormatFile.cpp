@@ -61,6 +61,13 @@ constexpr std::array kFormatFields{
 // clang-format on
 static_assert(FieldsFit(kFormatFields, kFormatFileSize));
 
+ConversionSettings Decode(std::span<const std::uint8_t> record)
+{
+    ConversionSettings settings;
+    ReadFields<S>(kFormatFields, record, settings);
+    return settings;
+}
+
 } // namespace
 
 std::array<std::uint8_t, kFormatFileSize> ConversionSettingsBytes(const ConversionSettings& settings)
@@ -75,8 +82,7 @@ bool LoadConversionSettings(std::span<const std::uint8_t> bytes, ConversionSetti
     auto record = ConversionSettingsBytes(ConversionSettings{});
     const std::size_t taken = std::min(bytes.size(), record.size());
     std::copy_n(bytes.begin(), taken, record.begin());
-    settings = ConversionSettings{};
-    ReadFields<S>(kFormatFields, record, settings);
+    settings = Decode(record);
     return taken == record.size();
 }
 
@@ -85,8 +91,7 @@ bool ReadWriteFormatFile(const std::string& path, int mode, ConversionSettings& 
     if (mode == 0) {
         auto record = ConversionSettingsBytes(ConversionSettings{});
         const std::size_t read = ReadRecordFile(path, record);
-        settings = ConversionSettings{};
-        ReadFields<S>(kFormatFields, record, settings);
+        settings = Decode(record);
         return read == record.size();
     }
     if (mode == 1) {

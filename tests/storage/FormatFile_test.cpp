@@ -1,7 +1,5 @@
 #include "storage/FormatFile.h"
 
-#include "StorageTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+
+#include "StorageTestSupport.h"
 
 namespace zenkaru {
 namespace {
