@@ -111,6 +111,7 @@ TEST(HistoryFile, ShortOrMissingFileAddsNothing)
     InputHistory history;
     EXPECT_FALSE(ReadWriteHistoryFile(dir.File("short.his"), 0, history));
     EXPECT_FALSE(ReadWriteHistoryFile(dir.File("none.his"), 0, history));
+    EXPECT_FALSE(AddHistoryEntries(bytes, history));
     EXPECT_EQ(history, InputHistory{});
 
     bytes.resize(20000, 0x41);
