@@ -1,9 +1,9 @@
 #include "storage/FormatFile.h"
 
+#include <algorithm>
+
 #include "storage/RecordCodec.h"
 #include "storage/RecordFile.h"
-
-#include <algorithm>
 
 namespace zenkaru {
 

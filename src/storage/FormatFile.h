@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/ConversionSettings.h"
-#include "engine/DateTime.h"
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+#include "engine/ConversionSettings.h"
+#include "engine/DateTime.h"
 
 namespace zenkaru {
 

@@ -1,12 +1,12 @@
 #include "storage/HistoryFile.h"
 
-#include "storage/RecordCodec.h"
-#include "storage/RecordFile.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
+
+#include "storage/RecordCodec.h"
+#include "storage/RecordFile.h"
 
 namespace zenkaru {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/DatePattern.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+
+#include "engine/DatePattern.h"
 
 namespace zenkaru {
 
