@@ -126,7 +126,9 @@ bool copyContents(int in, int out, off_t sourceSize)
     }
 }
 
-std::error_code copyFile(const std::string& from, const std::string& to, struct stat& source)
+// `durable` flushes the copy to disk before it counts as done: a move deletes its source right
+// after, and a crash then must not leave an empty copy as the only file.
+std::error_code copyFile(const std::string& from, const std::string& to, struct stat& source, bool durable)
 {
     // O_NONBLOCK so that a FIFO given by mistake is refused instead of waiting for a writer.
     FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -151,7 +153,7 @@ std::error_code copyFile(const std::string& from, const std::string& to, struct 
 
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     if (copyContents(in.get(), out.get(), source.st_size) && ::futimens(out.get(), times) == 0 &&
-        ::fchmod(out.get(), source.st_mode & 0777) == 0 && out.close() == 0) {
+        ::fchmod(out.get(), source.st_mode & 0777) == 0 && (!durable || ::fsync(out.get()) == 0) && out.close() == 0) {
         return {};
     }
     const std::error_code error = lastError();
@@ -201,7 +203,7 @@ std::error_code moveAcrossFileSystems(const std::string& from, const std::string
     if (!S_ISREG(source.st_mode)) {
         return std::make_error_code(std::errc::cross_device_link);
     }
-    if (const std::error_code error = copyFile(from, to, source)) {
+    if (const std::error_code error = copyFile(from, to, source, true)) {
         return error;
     }
     return removeSourceAfterCopy(from, to);
@@ -248,7 +250,13 @@ std::error_code moveWithoutNoReplaceFlag(const std::string& from, const std::str
 std::error_code CopyFileNoReplace(const std::string& from, const std::string& to)
 {
     struct stat source = {};
-    return copyFile(from, to, source);
+    return copyFile(from, to, source, false);
+}
+
+std::error_code CopyFileForMove(const std::string& from, const std::string& to)
+{
+    struct stat source = {};
+    return copyFile(from, to, source, true);
 }
 
 std::error_code MoveNoReplace(const std::string& from, const std::string& to)

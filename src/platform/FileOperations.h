@@ -12,6 +12,9 @@ namespace zenkaru {
 // permission bits. A copy that fails midway removes its partial target.
 std::error_code CopyFileNoReplace(const std::string& from, const std::string& to);
 
+// The same copy, flushed to disk before it returns: for moves, which delete the source next.
+std::error_code CopyFileForMove(const std::string& from, const std::string& to);
+
 // Moves a file or folder; never replaces `to`. A file moved across file systems is copied and
 // the source deleted only after the copy succeeded; a folder is never moved across them.
 std::error_code MoveNoReplace(const std::string& from, const std::string& to);

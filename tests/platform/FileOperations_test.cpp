@@ -111,22 +111,25 @@ TEST(CopyFileNoReplace, CopiesBytesModificationTimeAndPermissionBits)
         {"read-only", 300'000, 0444},
         {"script.sh", 4096, 0755},
     };
-    TempDir dir;
-    for (const auto& c : cases) {
-        const std::string from = dir / c.name;
-        const std::string to = dir / (std::string(c.name) + ".copy");
-        writeFile(from, bytesOfSize(c.size));
-        ASSERT_EQ(::chmod(from.c_str(), c.mode), 0);
-        test::setModificationTime(from, 1'234'567'890, 123'456'789);
+    // The copy a move makes is the same copy, only flushed to disk first.
+    for (const auto copyFile : {&CopyFileNoReplace, &CopyFileForMove}) {
+        TempDir dir;
+        for (const auto& c : cases) {
+            const std::string from = dir / c.name;
+            const std::string to = dir / (std::string(c.name) + ".copy");
+            writeFile(from, bytesOfSize(c.size));
+            ASSERT_EQ(::chmod(from.c_str(), c.mode), 0);
+            test::setModificationTime(from, 1'234'567'890, 123'456'789);
 
-        ASSERT_FALSE(CopyFileNoReplace(from, to)) << c.name;
+            ASSERT_FALSE(copyFile(from, to)) << c.name;
 
-        EXPECT_EQ(readFile(to), bytesOfSize(c.size)) << c.name;
-        const struct stat copy = statOf(to);
-        EXPECT_EQ(copy.st_mode & 07777, c.mode) << c.name;
-        EXPECT_EQ(copy.st_mtim.tv_sec, 1'234'567'890) << c.name;
-        EXPECT_EQ(copy.st_mtim.tv_nsec, 123'456'789) << c.name;
-        EXPECT_EQ(readFile(from), bytesOfSize(c.size)) << c.name;
+            EXPECT_EQ(readFile(to), bytesOfSize(c.size)) << c.name;
+            const struct stat copy = statOf(to);
+            EXPECT_EQ(copy.st_mode & 07777, c.mode) << c.name;
+            EXPECT_EQ(copy.st_mtim.tv_sec, 1'234'567'890) << c.name;
+            EXPECT_EQ(copy.st_mtim.tv_nsec, 123'456'789) << c.name;
+            EXPECT_EQ(readFile(from), bytesOfSize(c.size)) << c.name;
+        }
     }
 }
 
@@ -142,6 +145,7 @@ TEST(CopyFileNoReplace, NeverTouchesAnExistingTarget)
     EXPECT_EQ(CopyFileNoReplace(dir / "source", dir / "target"), std::errc::file_exists);
     EXPECT_EQ(CopyFileNoReplace(dir / "source", dir / "source"), std::errc::file_exists);
     EXPECT_EQ(CopyFileNoReplace(dir / "source", dir / "folder"), std::errc::file_exists);
+    EXPECT_EQ(CopyFileForMove(dir / "source", dir / "target"), std::errc::file_exists);
 
     EXPECT_EQ(readFile(dir / "target"), "old bytes");
     const struct stat after = statOf(dir / "target");

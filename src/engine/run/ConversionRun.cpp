@@ -32,7 +32,7 @@ std::error_code convertOne(ConversionOperation operation, const std::string& old
     case opRename:
         return MoveNoReplace(oldPath, newPath);
     case opMove: {
-        const std::error_code error = CopyFileNoReplace(oldPath, newPath);
+        const std::error_code error = CopyFileForMove(oldPath, newPath);
         if (!error) {
             // Both files remain when this fails; the row still counts as converted.
             DeleteFileEntry(oldPath);

@@ -30,7 +30,7 @@ bool reverse(int operation, const LogEntry& row)
     case 1:
         return !MoveNoReplace(row.NewPath, row.OldPath);
     case 2:
-        if (CopyFileNoReplace(row.NewPath, row.OldPath)) {
+        if (CopyFileForMove(row.NewPath, row.OldPath)) {
             return false;
         }
         // Both files remain when this fails; the row still counts as put back.
