@@ -25,19 +25,6 @@ constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
     return era * 146'097 + static_cast<std::int64_t>(doe) - 719'468;
 }
 
-constexpr void civilFromDays(std::int64_t z, int& year, int& month, int& day)
-{
-    z += 719'468;
-    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-    const auto doe = static_cast<unsigned>(z - era * 146'097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(era * 400 + yoe + (month <= 2));
-}
-
 bool isLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -69,6 +56,19 @@ bool readNumber(std::string_view text, std::size_t& pos, int& value)
 
 } // namespace
 
+void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
+{
+    z += 719'468;
+    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const auto doe = static_cast<unsigned>(z - era * 146'097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(era * 400 + yoe + (month <= 2));
+}
+
 std::optional<DateTime> EncodeDateTime(const DateTimeFields& f)
 {
     if (f.year < 1 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||
@@ -78,7 +78,8 @@ std::optional<DateTime> EncodeDateTime(const DateTimeFields& f)
     }
     const std::int64_t days =
         daysFromCivil(f.year, static_cast<unsigned>(f.month), static_cast<unsigned>(f.day)) - kEpochOffsetDays;
-    const std::int64_t ms = ((static_cast<std::int64_t>(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
+    const std::int64_t ms =
+        ((static_cast<std::int64_t>(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
     const double fraction = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
     // Before the epoch the whole days run backwards while the time of day still runs forwards.
     return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
@@ -110,7 +111,7 @@ DateTimeFields DecodeDateTime(DateTime value)
         ms = kMsPerDay - 1;
     }
     DateTimeFields f;
-    civilFromDays(days + kEpochOffsetDays, f.year, f.month, f.day);
+    CivilFromDays(days + kEpochOffsetDays, f.year, f.month, f.day);
     f.millisecond = static_cast<int>(ms % 1000);
     ms /= 1000;
     f.second = static_cast<int>(ms % 60);

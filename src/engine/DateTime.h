@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ std::string FormatDateTimeText(DateTime value);
 // Reads "y/m/d", "y/m/d h:n" or "y/m/d h:n:s" (one or more digits per field, as the time texts are
 // written back by hand too); empty when the text is not a real date and time.
 std::optional<DateTime> ParseDateTimeText(std::string_view text);
+
+// Year, month and day of a day count from 1970-01-01 (proleptic Gregorian).
+void CivilFromDays(std::int64_t daysSince1970, int& year, int& month, int& day);
 
 // The machine's current local date and time, to the millisecond.
 DateTime CurrentLocalDateTime();

@@ -35,20 +35,6 @@ timespec unixTimeFromFileTime(FileTime fileTime)
 // 10000-01-01 counted from 1601-01-01; texts from then on are clamped to year 9999.
 constexpr std::int64_t kDays1601To10000 = 3'067'671;
 
-// Year, month and day of a day count from 1970-01-01 (H. Hinnant's algorithm).
-void civilFromDays(std::int64_t z, int& year, int& month, int& day)
-{
-    z += 719'468;
-    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-    const auto doe = static_cast<unsigned>(z - era * 146'097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(era * 400 + yoe + (month <= 2));
-}
-
 char* putDigits(char* out, int value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
@@ -70,7 +56,7 @@ std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds)
     int year = 0;
     int month = 0;
     int day = 0;
-    civilFromDays(dayNumber - kSeconds1601To1970 / 86'400, year, month, day);
+    CivilFromDays(dayNumber - kSeconds1601To1970 / 86'400, year, month, day);
     const auto secondOfDay = static_cast<int>(localSeconds - dayNumber * 86'400);
 
     char text[19];

@@ -1,14 +1,11 @@
 #include "engine/run/ResultLog.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string_view>
 #include <utility>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/WholeFile.h"
 
 namespace zenkaru {
 namespace {
@@ -37,49 +34,6 @@ bool holdsLineBreakOrTab(const LogEntry& row)
         }
     }
     return false;
-}
-
-std::error_code lastError()
-{
-    return {errno, std::system_category()};
-}
-
-std::error_code writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return lastError();
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-// Opens a new file beside `path` that no one else can have opened; the mode is what a plain
-// create would give, umask included.
-int createTemporaryBeside(const std::string& path, std::string& temporaryPath, std::error_code& error)
-{
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx~", static_cast<unsigned long long>(random()));
-        temporaryPath = path + suffix;
-        const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            return fd;
-        }
-        if (errno != EEXIST) {
-            error = lastError();
-            return -1;
-        }
-    }
-    error = std::make_error_code(std::errc::file_exists);
-    return -1;
 }
 
 std::optional<LogEntry> parseLine(std::string_view line)
@@ -189,26 +143,7 @@ std::error_code WriteLogFile(const std::string& path, const std::vector<LogEntry
         text += FormatLogLine(row);
     }
 
-    std::string temporaryPath;
-    std::error_code error;
-    const int fd = createTemporaryBeside(path, temporaryPath, error);
-    if (fd < 0) {
-        return error;
-    }
-    error = writeAll(fd, text);
-    if (!error && ::fsync(fd) != 0) {
-        error = lastError();
-    }
-    if (::close(fd) != 0 && !error) {
-        error = lastError();
-    }
-    if (!error && ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        error = lastError();
-    }
-    if (error) {
-        ::unlink(temporaryPath.c_str());
-    }
-    return error;
+    return ReplaceFileContents(path, text);
 }
 
 std::optional<std::vector<LogEntry>> ParseLogText(const std::string& text, int* errorLine)

@@ -1,0 +1,108 @@
+#include "platform/WholeFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileDescriptor.h"
+
+namespace zenkaru {
+namespace {
+
+std::error_code lastError()
+{
+    return {errno, std::system_category()};
+}
+
+std::error_code writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::string temporaryPathBeside(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    // Not derived from the file's name, which may already be as long as a name can be.
+    const std::string name =
+        ".zenkaru." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
+    return (std::filesystem::path(path).parent_path() / name).string();
+}
+
+} // namespace
+
+std::size_t ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer)
+{
+    // O_NONBLOCK so that a FIFO given as a settings file does not hang the program.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
+        return 0;
+    }
+    std::size_t read = 0;
+    while (read < buffer.size()) {
+        const ssize_t n = ::read(file.get(), buffer.data() + read, buffer.size() - read);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        read += static_cast<std::size_t>(n);
+    }
+    return read;
+}
+
+std::error_code ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    if (path.empty()) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporaryPathBeside(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return lastError();
+        }
+    }
+    if (fd < 0) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    FileDescriptor file(fd);
+
+    struct stat existing = {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(file.get(), existing.st_mode & 07777);
+    }
+
+    std::error_code error = writeAll(file.get(), bytes);
+    if (!error && ::fsync(file.get()) != 0) {
+        error = lastError();
+    }
+    if (file.close() != 0 && !error) {
+        error = lastError();
+    }
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = lastError();
+    }
+    if (error) {
+        ::unlink(temporary.c_str());
+    }
+    return error;
+}
+
+} // namespace zenkaru
