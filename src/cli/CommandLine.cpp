@@ -181,10 +181,10 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
         row += range.empty() ? "text" : range;
         row.resize(std::max<std::size_t>(row.size() + 1, 29), ' ');
         row += field.caption;
-        if (field.items != nullptr) {
-            row += std::string("（") + field.items + "）";
-        }
         text += row + "\n";
+        if (field.items != nullptr) {
+            text += std::string(29, ' ') + field.items + "\n";
+        }
     }
     return text;
 }

@@ -62,7 +62,7 @@ std::string terminalLines(std::string text)
 struct Session
 {
     ConversionSettings settings;
-    AppliedTimes times;
+    NewTimes times;
 };
 
 // The window as the user leaves it: initial values, the loaded file, each field set in turn,

@@ -201,7 +201,7 @@ void RunTimeStampClicks(ConversionSettings& settings)
     ckboxUZeroClick(settings);
 }
 
-std::string ApplyTimeFields(const ConversionSettings& settings, AppliedTimes& times)
+std::string ApplyTimeFields(const ConversionSettings& settings, NewTimes& times)
 {
     // As the button does: the creation row is taken even when the modification row then fails.
     std::string error = applyRow(settings, kCreationRow, "作成日時の変更", times.newCreationTime);

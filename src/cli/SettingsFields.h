@@ -51,7 +51,7 @@ void ckboxUZeroClick(ConversionSettings& settings);
 // The six click handlers in the order in which a load runs them.
 void RunTimeStampClicks(ConversionSettings& settings);
 
-struct AppliedTimes
+struct NewTimes
 {
     DateTime newCreationTime = 0.0;
     DateTime newModificationTime = 0.0;
@@ -59,6 +59,6 @@ struct AppliedTimes
 
 // What "設定反映" does with the twelve date and time fields. Returns an empty text, or the message
 // for the row that is not a real date and time.
-std::string ApplyTimeFields(const ConversionSettings& settings, AppliedTimes& times);
+std::string ApplyTimeFields(const ConversionSettings& settings, NewTimes& times);
 
 } // namespace zenkaru

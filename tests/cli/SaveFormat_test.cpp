@@ -1,11 +1,19 @@
 #include "CliRunner.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "storage/FormatFile.h"
 
 namespace zenkaru::test {
 namespace {
+
+std::string DateText(std::time_t moment)
+{
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d", std::localtime(&moment));
+    return text;
+}
 
 std::vector<std::string> WithSets(std::vector<std::string> args, const std::vector<std::string>& sets)
 {
@@ -84,6 +92,27 @@ TEST_F(SaveFormat, LoadedBackByPreview)
                                    "ckboxSubNo=0", dir.path(), "zeta.txt"});
     ASSERT_EQ(over.status, 0) << over.err;
     EXPECT_EQ(SplitTabs(over.out).front(), "旅行_0009zeta-b.dat");
+}
+
+// A loaded "now" box fills its row with the moment of loading, and a "zero" box then zeroes the
+// time of day; the applied time is taken from the fields after that.
+TEST_F(SaveFormat, LoadedNowBoxFillsTheFields)
+{
+    const CliResult saved = RunCli({"save-format", "--set", "editCYear=2020", "--set", "editCHour=5", out / "now.fmt"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    std::string bytes = ReadFile(out / "now.fmt");
+    ASSERT_EQ(bytes.size(), kFormatFileSize);
+    bytes[656] = 1; // ckboxCTime
+    bytes[657] = 1; // ckboxCNowTime
+    bytes[658] = 1; // ckboxCZero
+    WriteFile(out / "now.fmt", bytes);
+
+    const std::time_t before = std::time(nullptr);
+    const CliResult loaded = RunCli({"preview", "--format", out / "now.fmt", dir.path(), "zeta.txt"});
+    const std::time_t after = std::time(nullptr);
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    const std::string created = SplitTabs(loaded.out).at(1);
+    EXPECT_TRUE(created == DateText(before) + " 00:00:00" || created == DateText(after) + " 00:00:00") << created;
 }
 
 TEST_F(SaveFormat, ReplacesWholeOrNotAtAll)
