@@ -1,10 +1,10 @@
 #include "cli/CommandLine.h"
 
-#include "cli/SettingsFields.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "cli/SettingsFields.h"
 
 namespace zenkaru {
 namespace {

@@ -1,9 +1,5 @@
 #include "cli/Commands.h"
 
-#include "cli/CommandLine.h"
-#include "cli/ReplacingFile.h"
-#include "cli/SettingsFields.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/CommandLine.h"
+#include "cli/ReplacingFile.h"
+#include "cli/SettingsFields.h"
 #include "engine/NewNameBuilder.h"
 #include "engine/run/ConversionRun.h"
 #include "engine/run/ResultLog.h"
@@ -115,15 +114,13 @@ void requireFolder(const std::string& folder, const char* emptyMessage)
     if (folder.empty()) {
         throw CommandError{emptyMessage};
     }
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         throw CommandError{aboutFile(folder, "指定されたフォルダがありません。")};
     }
 }
 
-// The source list as the window shows it after a click on the name column's header.
+// The source list in ascending order of the name column, compared as the window's column sort does.
 std::vector<FileEntry> sortedSourceList(const std::string& folder, const ConversionSettings& settings)
 {
     std::vector<FileEntry> rows = ListOldFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
@@ -253,6 +250,7 @@ int undoCommand(const CommandLine& line, std::ostream& out)
         throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
     }
     // Every time text is read before the first file is touched, so that a damaged log changes nothing.
+    // The log holds one row per line.
     for (std::size_t i = 0; i < rows->size(); ++i) {
         for (const std::string* time : {&(*rows)[i].OldCreated, &(*rows)[i].OldModified}) {
             if (!ParseDateTimeText(*time)) {

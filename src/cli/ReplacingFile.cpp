@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zenkaru {
@@ -18,9 +20,7 @@ std::error_code lastError()
 // The mode a plain create would give: the replaced file's own, or the umask's.
 mode_t modeForNewFile(const std::string& path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         return info.st_mode & 07777;
     }

@@ -8,8 +8,8 @@
 namespace zenkaru::test {
 namespace {
 
-// The four targets of the worked example: a file, a placeholder, a file, a folder.
-class WorkedExample : public ::testing::Test
+// Four targets: a file, a placeholder, a file and a folder whose name has a dot.
+class FourTargets : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -51,7 +51,7 @@ struct ExampleCase
     std::vector<std::string> newNames;
 };
 
-TEST_F(WorkedExample, EveryModeThroughSet)
+TEST_F(FourTargets, EveryModeThroughSet)
 {
     const std::array cases = {
         ExampleCase{{"rdgpMode=0", "cbboxFName=trip_", "editSNo=1", "editKeta=3", "rdgpExt=2"},
@@ -85,7 +85,7 @@ TEST_F(WorkedExample, EveryModeThroughSet)
 }
 
 // Later settings win, as the user's last edit does; a text field takes any text, "=" included.
-TEST_F(WorkedExample, SetsApplyInOrder)
+TEST_F(FourTargets, SetsApplyInOrder)
 {
     const CliResult result = preview({"cbboxFName=a=b", "editSNo=5", "editSNo=7", "editKeta=1"});
     EXPECT_EQ(names(result), (std::vector<std::string>{"a=b7.JPG", "a=b8", "a=b9.TXT", "a=b10.2009"}));
@@ -100,7 +100,7 @@ std::string dateText(std::time_t moment)
 
 // The applied times come from the fields after every --set; the "now" and "zero" boxes fill
 // them when set; rows whose switch is off keep the entry's own time text.
-TEST_F(WorkedExample, TimeColumns)
+TEST_F(FourTargets, TimeColumns)
 {
     const CliResult listed = RunCli({"list", "--set", "ckboxDspFld=1", dir.path()});
     ASSERT_EQ(listed.status, 0);
