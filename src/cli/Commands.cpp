@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "cli/CommandLine.h"
-#include "cli/ReplacingFile.h"
 #include "cli/SettingsFields.h"
 #include "engine/NewNameBuilder.h"
 #include "engine/run/ConversionRun.h"
@@ -109,6 +108,21 @@ std::error_code readWholeFile(const std::string& path, std::string& text)
     return error;
 }
 
+// Whether the log can be written there, told before the run; the write itself comes after it.
+std::error_code checkLogPlace(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return {errno, std::generic_category()};
+    }
+    return {};
+}
+
 void requireFolder(const std::string& folder, const char* emptyMessage)
 {
     if (folder.empty()) {
@@ -199,11 +213,8 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     if (request.targets.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
-    // Known to be writable before any file is touched.
-    std::optional<ReplacingFile> logFile;
     if (line.logFile) {
-        logFile.emplace(*line.logFile);
-        if (const std::error_code error = logFile->openError()) {
+        if (const std::error_code error = checkLogPlace(*line.logFile)) {
             throw CommandError{aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message())};
         }
     }
@@ -225,10 +236,8 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     out << result.summary << '\n';
 
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
-    if (logFile) {
-        const std::error_code error =
-            logFile->commit([&](const std::string& path) { return WriteLogFile(path, result.log); });
-        if (error) {
+    if (line.logFile) {
+        if (const std::error_code error = WriteLogFile(*line.logFile, result.log)) {
             err << aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message()) << '\n';
             status = kExitSomeFailed;
         }
@@ -271,12 +280,7 @@ int saveFormatCommand(const CommandLine& line)
 {
     Session session = buildSession(line);
     const std::string& path = line.operands.front();
-    ReplacingFile file(path);
-    const std::error_code error = file.commit([&](const std::string& temporaryPath) {
-        return ReadWriteFormatFile(temporaryPath, 1, session.settings) ? std::error_code()
-                                                                       : std::make_error_code(std::errc::io_error);
-    });
-    if (error) {
+    if (!ReadWriteFormatFile(path, 1, session.settings)) {
         throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを保存できません。"),
                            kExitSomeFailed};
     }
