@@ -1,1 +1,298 @@
 #include "engine/NewNameBuilder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <unicode/utf8.h>
+
+#include "engine/SequenceNumber.h"
+#include "platform/locale/TextCase.h"
+
+namespace zenkaru {
+namespace {
+
+// The number fields come from edits and from settings files and may hold any text. A text that is
+// not a decimal whole number (optional sign, digits, blanks around it) within 32 bits reads as 0.
+// The digit counts are then held to 1..6 and the count-up and the sub-numbers per sequence number
+// to 1..100, the ranges of their spin buttons; the start values keep the whole number they hold.
+// The sequence arithmetic runs in 64 bits, where no list can make it overflow.
+std::int64_t readWholeNumber(std::string_view text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10) {
+        return 0;
+    }
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    value = negative ? -value : value;
+    return value < INT32_MIN || value > INT32_MAX ? 0 : value;
+}
+
+struct NumberFields
+{
+    std::int64_t start = 0;
+    int digits = 3;
+    std::int64_t countUp = 1;
+    std::int64_t subStart = 0;
+    int subDigits = 2;
+    std::int64_t subCount = 3;
+};
+
+NumberFields readNumberFields(const ConversionSettings& settings)
+{
+    const auto clamped = [](std::string_view text, std::int64_t low, std::int64_t high) {
+        return std::clamp(readWholeNumber(text), low, high);
+    };
+    NumberFields fields;
+    fields.start = readWholeNumber(settings.editSNo);
+    fields.digits = static_cast<int>(clamped(settings.editKeta, 1, 6));
+    fields.countUp = clamped(settings.editCup, 1, 100);
+    fields.subStart = readWholeNumber(settings.editSubSNo);
+    fields.subDigits = static_cast<int>(clamped(settings.editSubKeta, 1, 6));
+    fields.subCount = clamped(settings.editSubNum, 1, 100);
+    return fields;
+}
+
+// rdgpABCRenban / rdgpABCEdaban: 1 upper-case letters, 2 lower-case letters, anything else digits.
+std::string_view writeSequenceValue(NumberText& buffer, std::int64_t value, int digits, int letterItem)
+{
+    if (letterItem == 1 || letterItem == 2) {
+        return WriteAlphaNumber(buffer, value, digits, letterItem == 2);
+    }
+    return WriteNumber(buffer, value, digits);
+}
+
+// rdgpName / rdgpExt. Item 3 lowers everything and raises the one character at raiseAt, only when
+// it is a..z (an accented or non-Latin first letter stays lowered). Text that is not valid UTF-8 is
+// not touched at all, not even by that one raise.
+std::string_view convertCase(std::string& scratch, std::string_view text, int item, std::size_t raiseAt)
+{
+    if (text.empty() || item < 1 || item > 3) {
+        return text;
+    }
+    scratch.clear();
+    const bool mapped = item == 1 ? AppendUpperText(scratch, text) : AppendLowerText(scratch, text);
+    if (!mapped) {
+        return text;
+    }
+    if (item == 3 && raiseAt < scratch.size() && scratch[raiseAt] >= 'a' && scratch[raiseAt] <= 'z') {
+        scratch[raiseAt] = static_cast<char>(scratch[raiseAt] - 'a' + 'A');
+    }
+    return scratch;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// True unless pos lies inside a well-formed multibyte character. The bytes of an ill-formed
+// sequence count as one character each, so that names that are not UTF-8 are still searched safely.
+bool isCharacterBoundary(std::string_view text, std::size_t pos)
+{
+    if (pos == 0 || pos >= text.size() || !isContinuationByte(text[pos])) {
+        return true;
+    }
+    const std::size_t earliest = pos >= 3 ? pos - 3 : 0;
+    for (std::size_t lead = pos; lead-- > earliest;) {
+        if (!isContinuationByte(text[lead])) {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + lead);
+            const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size() - lead, 4));
+            std::int32_t offset = 0;
+            UChar32 c = 0;
+            U8_NEXT(bytes, offset, length, c);
+            return c < 0 || lead + static_cast<std::size_t>(offset) <= pos;
+        }
+    }
+    return true;
+}
+
+// First occurrence of needle that begins and ends between whole characters.
+std::size_t findWholeCharacters(std::string_view text, std::string_view needle)
+{
+    for (std::size_t pos = text.find(needle); pos != std::string_view::npos; pos = text.find(needle, pos + 1)) {
+        if (isCharacterBoundary(text, pos) && isCharacterBoundary(text, pos + needle.size())) {
+            return pos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Most pieces are a few bytes long, where a call of the library's memcpy costs more than the copy.
+char* copyPiece(char* out, const char* from, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    } else if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i) {
+            out[i] = from[i];
+        }
+    } else {
+        std::memcpy(out, from, size);
+    }
+    return out + size;
+}
+
+// The pieces of one new name, joined into a string reserved at its exact length. Plain arrays left
+// uninitialised: zeroing an array of string views for every row costs more than the rest of the row.
+class Pieces final
+{
+public:
+    void add(std::string_view piece)
+    {
+        if (!piece.empty()) {
+            m_data[m_count] = piece.data();
+            m_size[m_count] = piece.size();
+            ++m_count;
+            m_length += piece.size();
+        }
+    }
+    std::string join() const
+    {
+        std::string name(m_length, '\0');
+        char* out = name.data();
+        for (std::size_t i = 0; i < m_count; ++i) {
+            out = copyPiece(out, m_data[i], m_size[i]);
+        }
+        return name;
+    }
+
+private:
+    static constexpr std::size_t kMaxPieces = 12;
+    const char* m_data[kMaxPieces];
+    std::size_t m_size[kMaxPieces];
+    std::size_t m_count = 0;
+    std::size_t m_length = 0;
+};
+
+} // namespace
+
+std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                          DateTime newCreationTime, DateTime newModificationTime)
+{
+    std::vector<NewNameEntry> list;
+    list.reserve(targets.size());
+
+    const NumberFields numbers = readNumberFields(settings);
+    const int mode = settings.rdgpMode;
+    const bool numbered = mode == 0 || mode == 2;
+    const bool subNumbered = numbered && settings.ckboxSubNo;
+    const int oldNameSlot = numbered ? settings.rdgpOldName : 0;
+    const std::string newExtension = "." + settings.cbboxNewExt;
+    const std::string createdText = settings.ckboxCTime ? FormatDateTimeText(newCreationTime) : std::string();
+    const std::string modifiedText = settings.ckboxUTime ? FormatDateTimeText(newModificationTime) : std::string();
+
+    // Reused for every row, so that after the first few rows only the output texts allocate.
+    std::string stemScratch;
+    std::string extensionScratch;
+    NumberText sequenceBuffer;
+    NumberText subNumberBuffer;
+
+    std::int64_t group = 0;    // index div editSubNum
+    std::int64_t subIndex = 0; // index mod editSubNum
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const FileEntry& target = targets[i];
+        const std::string_view name = target.Name;
+        const std::size_t dot = name.rfind('.');
+        const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+        const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+
+        Pieces pieces;
+        const auto slot = [&](int k) {
+            if (oldNameSlot == k) {
+                pieces.add(stem);
+            }
+        };
+        switch (mode) {
+        case 0:
+        case 2: {
+            const std::int64_t index = static_cast<std::int64_t>(i);
+            const std::int64_t sequence = (subNumbered ? group : index) * numbers.countUp + numbers.start;
+            slot(1);
+            pieces.add(settings.cbboxFName);
+            slot(2);
+            pieces.add(writeSequenceValue(sequenceBuffer, sequence, numbers.digits, settings.rdgpABCRenban));
+            slot(3);
+            if (subNumbered) {
+                pieces.add(settings.cbboxSubMark);
+            }
+            slot(4);
+            if (subNumbered) {
+                pieces.add(writeSequenceValue(subNumberBuffer, subIndex + numbers.subStart, numbers.subDigits,
+                                              settings.rdgpABCEdaban));
+            }
+            slot(5);
+            pieces.add(settings.cbboxBName);
+            slot(6);
+            pieces.add(mode == 0 ? convertCase(extensionScratch, extension, settings.rdgpExt, 1)
+                                 : std::string_view(newExtension));
+            break;
+        }
+        case 1:
+            pieces.add(convertCase(stemScratch, stem, settings.rdgpName, 0));
+            pieces.add(newExtension);
+            break;
+        case 3: {
+            const std::size_t at =
+                settings.cbboxOldStr.empty() ? std::string_view::npos : findWholeCharacters(stem, settings.cbboxOldStr);
+            if (at == std::string_view::npos) {
+                pieces.add(stem);
+            } else {
+                pieces.add(stem.substr(0, at));
+                pieces.add(settings.cbboxNewStr);
+                pieces.add(stem.substr(at + settings.cbboxOldStr.size()));
+            }
+            pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
+            break;
+        }
+        case 4:
+            pieces.add(settings.cbboxFName);
+            pieces.add(stem);
+            pieces.add(settings.cbboxBName);
+            pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
+            break;
+        case 5:
+            pieces.add(convertCase(stemScratch, stem, settings.rdgpName, 0));
+            pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
+            break;
+        default:
+            // A mode no control offers (a damaged settings file) keeps the old name.
+            pieces.add(name);
+            break;
+        }
+
+        list.push_back({pieces.join(), settings.ckboxCTime ? createdText : target.Created,
+                        settings.ckboxUTime ? modifiedText : target.Modified});
+
+        if (++subIndex == numbers.subCount) {
+            subIndex = 0;
+            ++group;
+        }
+    }
+    return list;
+}
+
+} // namespace zenkaru

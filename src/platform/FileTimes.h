@@ -15,6 +15,20 @@ using FileTime = std::uint64_t;
 DateTime FileTimeToLocalDateTime(FileTime fileTime);
 FileTime LocalDateTimeToFileTime(DateTime value);
 
+// The same with a given offset east of UTC, for callers that convert many times at once.
+DateTime FileTimeToLocalDateTime(FileTime fileTime, std::int64_t utcOffsetSeconds);
+FileTime LocalDateTimeToFileTime(DateTime value, std::int64_t utcOffsetSeconds);
+
+// FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds)), made without the
+// floating-point value and the formatted print, for listing large folders.
+std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds);
+
+// The local offset east of UTC in force now.
+std::int64_t CurrentUtcOffsetSeconds();
+
+// A time as Linux gives it (seconds and nanoseconds since 1970); 0 for a time before 1601.
+FileTime FileTimeFromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds);
+
 // Mode 0 none, 1 creation, 2 modification, 3 both. Failures are silent. Linux cannot set a birth
 // time, so the creation half is left as it is; the modification half of mode 3 is still written.
 void SetFileTimeStamps(int mode, const std::string& path, DateTime created, DateTime modified);

@@ -1,1 +1,142 @@
 #include "platform/FolderListing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/FileAttributes.h"
+#include "platform/FileTimes.h"
+
+namespace zenkaru {
+namespace {
+
+std::string asciiLower(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+std::string_view extensionOf(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+class KindFilter final
+{
+public:
+    explicit KindFilter(const std::string& filter) : m_lowered(asciiLower(filter)), m_all(m_lowered == "*") {}
+
+    bool passes(std::string_view extension) const
+    {
+        if (m_all) {
+            return true;
+        }
+        if (extension.size() != m_lowered.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < extension.size(); ++i) {
+            char c = extension[i];
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            if (c != m_lowered[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::string m_lowered;
+    bool m_all;
+};
+
+std::string sizeText(std::uint64_t bytes)
+{
+    const std::uint64_t kib = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
+    return std::to_string(kib) + " KB";
+}
+
+FileTime fileTimeOf(const struct statx_timestamp& t)
+{
+    return FileTimeFromUnixTime(t.tv_sec, t.tv_nsec);
+}
+
+std::string timeText(FileTime fileTime, std::int64_t utcOffset)
+{
+    return FormatFileTimeText(fileTime, utcOffset);
+}
+
+} // namespace
+
+std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders)
+{
+    std::vector<FileEntry> rows;
+    // Paths are folder + "/" + name, so an empty folder text stands for the root.
+    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    if (dir == nullptr) {
+        return rows;
+    }
+    const int dirFd = ::dirfd(dir);
+    const KindFilter filter(extFilter);
+    // One offset for the whole listing, as for every single conversion.
+    const std::int64_t utcOffset = CurrentUtcOffsetSeconds();
+
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // The entry type from readdir settles most skips without a statx call.
+        if (entry->d_type == DT_DIR && !showFolders) {
+            continue;
+        }
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN &&
+            !filter.passes(extensionOf(name))) {
+            continue;
+        }
+
+        struct statx info = {};
+        if (::statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) {
+            continue; // gone since readdir
+        }
+        bool linkToFolder = false;
+        if (S_ISLNK(info.stx_mode)) {
+            struct stat target = {};
+            linkToFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
+        const bool isFolderRow = word == kAttributeDirectory;
+        if (isFolderRow) {
+            if (!showFolders) {
+                continue;
+            }
+        } else if ((word & kAttributeDirectory) != 0 || !filter.passes(extensionOf(name))) {
+            continue;
+        }
+
+        const FileTime modified = fileTimeOf(info.stx_mtime);
+        const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
+        FileEntry& row = rows.emplace_back();
+        row.Name = name;
+        if (isFolderRow) {
+            row.Kind = kFolderKind;
+        } else {
+            row.Size = sizeText(info.stx_size);
+            row.Kind = extensionOf(name);
+        }
+        row.Created = timeText(created, utcOffset);
+        row.Modified = timeText(modified, utcOffset);
+    }
+    ::closedir(dir);
+    return rows;
+}
+
+} // namespace zenkaru

@@ -1,8 +1,13 @@
 #pragma once
 
-#include "engine/ConversionSettings.h"
-
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+
+#include "engine/ConversionSettings.h"
+#include "engine/DateTime.h"
 
 namespace zenkaru {
 
@@ -11,5 +16,20 @@ inline constexpr std::size_t kFormatFileSize = 688;
 // Mode 0 loads `path` over the initial values into `settings` (true only when all 688 bytes
 // were read; a short file overlays what it had). Mode 1 saves `settings`. Never throws.
 bool ReadWriteFormatFile(const std::string& path, int mode, ConversionSettings& settings);
+
+// The load of mode 0 from bytes in memory: the initial values overlaid by the first 688 bytes,
+// true when there were 688.
+bool LoadConversionSettings(std::span<const std::uint8_t> bytes, ConversionSettings& settings);
+// The record that mode 1 writes.
+std::array<std::uint8_t, kFormatFileSize> ConversionSettingsBytes(const ConversionSettings& settings);
+
+// NewCreationTime and NewModificationTime as a loaded file gives them, made from the date and
+// time fields; empty where the fields are no real date and time (31 February).
+struct AppliedTimes
+{
+    std::optional<DateTime> creation;
+    std::optional<DateTime> modification;
+};
+AppliedTimes AppliedTimesOf(const ConversionSettings& settings);
 
 } // namespace zenkaru

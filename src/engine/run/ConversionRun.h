@@ -41,7 +41,9 @@ struct ConversionResult
     std::string summary; // the log window's one-line summary
 };
 
-// Steps `progress` once per target row, placeholders included.
+// Steps `progress` once per target row, placeholders included. A row whose old or new name is
+// empty, "." or "..", or holds "/" fails without touching the disk, as it would reach outside its
+// folder. Lists of different lengths cannot be paired: then every real row fails untouched.
 ConversionResult ExecuteConversion(const ConversionRequest& request, const std::function<void()>& progress = {});
 
 } // namespace zenkaru

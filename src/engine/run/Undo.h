@@ -12,9 +12,9 @@ struct UndoResult
     int rows = 0;
     int skipped = 0;
     int failed = 0;
-    bool stopped = false;   // an old time text could not be read
-    std::string badText;    // that text
-    std::string message;    // the summary message, when not stopped
+    bool stopped = false; // an old time text could not be read
+    std::string badText;  // that text
+    std::string message;  // the summary message, when not stopped
 };
 
 // Reverses the rows from the last to the first, so that chains of renames come back; empties

@@ -11,4 +11,12 @@ namespace zenkaru {
 std::string ToUpperText(std::string_view text);
 std::string ToLowerText(std::string_view text);
 
+// The same, appending to out so that a loop can reuse one buffer. False when the text is not
+// valid UTF-8 and was appended unchanged.
+bool AppendUpperText(std::string& out, std::string_view text);
+bool AppendLowerText(std::string& out, std::string_view text);
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 } // namespace zenkaru

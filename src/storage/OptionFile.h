@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/DatePattern.h"
+
+namespace zenkaru {
+
+inline constexpr std::size_t kOptionFileSize = 332;
+
+// The options of the options dialog, named after its controls. Default member values are the
+// defaults a missing option file leaves.
+struct OptionSettings
+{
+    bool ckboxSetFmtFile = false;
+    std::string editSetFmtFile;
+    bool ckboxSetOldFolder = false;
+    std::string editSetOldFolder;
+    bool ckboxSetNewFolder = false;
+    std::string editSetNewFolder;
+    bool ckboxSetWindow = false;
+    bool ckboxHistory = false;
+
+    // The pieces of the user date format.
+    bool ckboxYear = true;
+    bool ckboxMonth = true;
+    bool ckboxDay = true;
+    bool ckboxUnitDate = false;
+    bool ckboxHour = false;
+    bool ckboxMin = false;
+    bool ckboxSec = false;
+    bool ckboxUnitTime = false;
+    int rdgpYearFmt = 0;
+    std::string EditMark = "-";
+
+    bool operator==(const OptionSettings&) const = default;
+};
+
+// Mode 0 loads `path` over the defaults into `settings` (true only when all 332 bytes were read;
+// a short file overlays what it had). Mode 1 saves `settings`. Never throws.
+bool ReadWriteOptionFile(const std::string& path, int mode, OptionSettings& settings);
+
+// The load of mode 0 from bytes in memory.
+bool LoadOptionSettings(std::span<const std::uint8_t> bytes, OptionSettings& settings);
+// The record that mode 1 writes.
+std::array<std::uint8_t, kOptionFileSize> OptionSettingsBytes(const OptionSettings& settings);
+
+DateFormatOptions DateFormatOptionsOf(const OptionSettings& settings);
+
+} // namespace zenkaru

@@ -1,0 +1,619 @@
+#include "engine/NewNameBuilder.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zenkaru {
+namespace {
+
+using Names = std::vector<std::string>;
+using Apply = void (*)(ConversionSettings&);
+
+const DateTime kCreation = *EncodeDateTime(2010, 2, 3, 4, 5, 6);
+const DateTime kModification = *EncodeDateTime(2011, 12, 31, 23, 59, 58);
+
+std::vector<FileEntry> targetsNamed(std::initializer_list<std::string> names)
+{
+    std::vector<FileEntry> targets;
+    for (const auto& name : names) {
+        targets.push_back({name, "", "", "2001/01/01 01:01:01", "2002/02/02 02:02:02"});
+    }
+    return targets;
+}
+
+Names namesOf(const std::vector<FileEntry>& targets, const ConversionSettings& settings)
+{
+    Names names;
+    for (const auto& entry : MakeNewNameList(targets, settings, kCreation, kModification)) {
+        names.push_back(entry.Name);
+    }
+    return names;
+}
+
+Names namesOf(const std::vector<FileEntry>& targets, Apply apply)
+{
+    ConversionSettings settings;
+    apply(settings);
+    return namesOf(targets, settings);
+}
+
+// A file, a placeholder, a file and a folder.
+const std::vector<FileEntry> kWorkedTargets = {
+    {"IMG_0012.JPG", "2 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"},
+    {},
+    {"notes.TXT", "1 KB", "TXT", "2008/01/01 00:00:00", "2008/01/02 00:00:00"},
+    {"Holiday.2009", "", "FileFolder", "2009/08/01 12:00:00", "2009/08/02 12:00:00"},
+};
+
+struct ListCase
+{
+    const char* what;
+    Apply apply;
+    Names names;
+};
+
+TEST(MakeNewNameList, WorkedExample)
+{
+    const ListCase cases[] = {
+        {"mode 0, lower-case extension",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "trip_";
+             s.editSNo = "1";
+             s.rdgpExt = 2;
+         },
+         {"trip_001.jpg", "trip_002", "trip_003.txt", "trip_004.2009"}},
+        {"mode 0, old name before the back text",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "trip_";
+             s.cbboxBName = "_x";
+             s.editSNo = "1";
+             s.rdgpOldName = 5;
+         },
+         {"trip_001IMG_0012_x.JPG", "trip_002_x", "trip_003notes_x.TXT", "trip_004Holiday_x.2009"}},
+        {"mode 0, old name first",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "trip_";
+             s.editSNo = "1";
+             s.rdgpOldName = 1;
+         },
+         {"IMG_0012trip_001.JPG", "trip_002", "notestrip_003.TXT", "Holidaytrip_004.2009"}},
+        {"mode 0, sub-numbers",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "trip_";
+             s.editSNo = "1";
+             s.editKeta = "2";
+             s.ckboxSubNo = true;
+             s.cbboxSubMark = "-";
+             s.editSubSNo = "1";
+             s.editSubKeta = "1";
+             s.editSubNum = "2";
+         },
+         {"trip_01-1.JPG", "trip_01-2", "trip_02-1.TXT", "trip_02-2.2009"}},
+        {"mode 0, letters",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "P";
+             s.editSNo = "0";
+             s.editKeta = "2";
+             s.rdgpABCRenban = 1;
+         },
+         {"PAA.JPG", "PAB", "PAC.TXT", "PAD.2009"}},
+        {"mode 1",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.cbboxNewExt = "jpeg";
+             s.rdgpName = 3;
+         },
+         {"Img_0012.jpeg", ".jpeg", "Notes.jpeg", "Holiday.jpeg"}},
+        {"mode 2, old name before the extension",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 2;
+             s.cbboxFName = "doc";
+             s.editSNo = "1";
+             s.cbboxNewExt = "dat";
+             s.rdgpOldName = 6;
+         },
+         {"doc001IMG_0012.dat", "doc002.dat", "doc003notes.dat", "doc004Holiday.dat"}},
+        {"mode 3",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "IMG";
+             s.cbboxNewStr = "photo";
+             s.rdgpExt = 3;
+         },
+         {"photo_0012.Jpg", "", "notes.Txt", "Holiday.2009"}},
+        {"mode 4",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 4;
+             s.cbboxFName = "[";
+             s.cbboxBName = "]";
+         },
+         {"[IMG_0012].JPG", "[]", "[notes].TXT", "[Holiday].2009"}},
+        {"mode 5",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 2;
+             s.rdgpExt = 1;
+         },
+         {"img_0012.JPG", "", "notes.TXT", "holiday.2009"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(namesOf(kWorkedTargets, c.apply), c.names) << c.what;
+    }
+}
+
+TEST(MakeNewNameList, SubNumberArithmetic)
+{
+    const auto seven = targetsNamed({"a", "b", "c", "d", "e", "f", "g"});
+    EXPECT_EQ(namesOf(seven,
+                      [](ConversionSettings& s) {
+                          s.editSNo = "1";
+                          s.editKeta = "2";
+                          s.ckboxSubNo = true;
+                          s.editSubSNo = "1";
+                          s.editSubKeta = "1";
+                          s.editSubNum = "3";
+                      }),
+              (Names{"01-1", "01-2", "01-3", "02-1", "02-2", "02-3", "03-1"}));
+
+    const auto five = targetsNamed({"a", "b", "c", "d", "e"});
+    EXPECT_EQ(namesOf(five,
+                      [](ConversionSettings& s) {
+                          s.editSNo = "10";
+                          s.editKeta = "3";
+                          s.editCup = "10";
+                          s.ckboxSubNo = true;
+                          s.editSubSNo = "0";
+                          s.editSubKeta = "2";
+                          s.editSubNum = "2";
+                      }),
+              (Names{"010-00", "010-01", "020-00", "020-01", "030-00"}));
+
+    EXPECT_EQ(namesOf(five,
+                      [](ConversionSettings& s) {
+                          s.rdgpMode = 2;
+                          s.cbboxNewExt = "x";
+                          s.ckboxSubNo = true;
+                          s.cbboxSubMark = "_";
+                          s.editSubKeta = "1";
+                          s.editSubNum = "2";
+                          s.rdgpABCRenban = 2;
+                          s.rdgpABCEdaban = 1;
+                      }),
+              (Names{"aaa_A.x", "aaa_B.x", "aab_A.x", "aab_B.x", "aac_A.x"}));
+}
+
+TEST(MakeNewNameList, OneEntryPerRowWithTimesAppliedOnlyWhenSwitchedOn)
+{
+    EXPECT_TRUE(MakeNewNameList({}, ConversionSettings{}, kCreation, kModification).empty());
+
+    ConversionSettings settings;
+    settings.ckboxCTime = true;
+    const auto list = MakeNewNameList(kWorkedTargets, settings, kCreation, kModification);
+    ASSERT_EQ(list.size(), kWorkedTargets.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].Created, "2010/02/03 04:05:06") << i;
+        EXPECT_EQ(list[i].Modified, kWorkedTargets[i].Modified) << i;
+    }
+    EXPECT_EQ(list[1].Modified, ""); // the placeholder has no times of its own
+
+    settings.ckboxCTime = false;
+    settings.ckboxUTime = true;
+    const auto swapped = MakeNewNameList(kWorkedTargets, settings, kCreation, kModification);
+    EXPECT_EQ(swapped[0].Created, "2009/05/01 10:00:00");
+    EXPECT_EQ(swapped[1].Modified, "2011/12/31 23:59:58");
+}
+
+struct NameCase
+{
+    const char* name;
+    Apply apply;
+    const char* expected;
+};
+
+void checkNames(const NameCase* begin, const NameCase* end)
+{
+    for (const NameCase* c = begin; c != end; ++c) {
+        const auto names = namesOf(targetsNamed({c->name}), c->apply);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0], c->expected) << "name " << c->name << ", case " << (c - begin);
+    }
+}
+
+TEST(MakeNewNameList, StemAndExtensionSplitAtTheLastDot)
+{
+    const NameCase cases[] = {
+        {"README", [](ConversionSettings& s) { s.cbboxFName = "f"; }, "f000"},
+        {"README",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.cbboxNewExt = "txt";
+         },
+         "README.txt"},
+        {"archive.tar.gz",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 1;
+         },
+         "ARCHIVE.TAR.gz"},
+        {".htaccess",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 1;
+         },
+         ".htaccess"},
+        {".htaccess",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpExt = 3;
+         },
+         ".Htaccess"},
+        {".htaccess", [](ConversionSettings& s) { s.rdgpOldName = 1; }, "000.htaccess"},
+        {"name.",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 3;
+         },
+         "Name."},
+        {"name.", [](ConversionSettings& s) { s.rdgpOldName = 2; }, "name000."},
+        {"photo.JPG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.cbboxNewExt = ".jpg";
+         },
+         "photo..jpg"},
+        {"photo.JPG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 2;
+             s.cbboxNewExt = ".jpg";
+         },
+         "000..jpg"},
+        {"photo.JPG", [](ConversionSettings& s) { s.rdgpMode = 1; }, "photo."},
+        {"photo.JPG", [](ConversionSettings& s) { s.rdgpMode = 2; }, "000."},
+        {"photo.JPG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 2;
+             s.cbboxNewExt = "Png";
+             s.rdgpExt = 1;
+         },
+         "000.Png"},
+    };
+    checkNames(std::begin(cases), std::end(cases));
+}
+
+TEST(MakeNewNameList, OldNameSlotsFollowTheirPieces)
+{
+    const NameCase cases[] = {
+        {"old.e", [](ConversionSettings& s) { s.rdgpOldName = 3; }, "000old.e"},
+        {"old.e", [](ConversionSettings& s) { s.rdgpOldName = 4; }, "000old.e"},
+        {"old.e", [](ConversionSettings& s) { s.rdgpOldName = 5; }, "000old.e"},
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "F";
+             s.cbboxBName = "B";
+             s.ckboxSubNo = true;
+             s.rdgpOldName = 3;
+         },
+         "F000old-00B.e"},
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "F";
+             s.cbboxBName = "B";
+             s.ckboxSubNo = true;
+             s.rdgpOldName = 4;
+         },
+         "F000-old00B.e"},
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "F";
+             s.cbboxBName = "B";
+             s.ckboxSubNo = true;
+             s.rdgpOldName = 5;
+         },
+         "F000-00oldB.e"},
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.cbboxFName = "F";
+             s.cbboxBName = "B";
+             s.rdgpOldName = 6;
+         },
+         "F000Bold.e"},
+        // Only modes 0 and 2 take numbers, sub-numbers and slots.
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 4;
+             s.cbboxFName = "F";
+             s.cbboxBName = "B";
+             s.ckboxSubNo = true;
+             s.rdgpOldName = 1;
+         },
+         "FoldB.e"},
+        {"old.e",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.cbboxNewExt = "n";
+             s.ckboxSubNo = true;
+             s.rdgpOldName = 1;
+         },
+         "old.n"},
+    };
+    checkNames(std::begin(cases), std::end(cases));
+}
+
+TEST(MakeNewNameList, CaseGroupsActOnlyInTheirModes)
+{
+    const auto targets = targetsNamed({"Mixed Name.Ext", "写真Ａｂ.JPG"});
+    for (int mode = 0; mode <= 5; ++mode) {
+        ConversionSettings settings;
+        settings.rdgpMode = mode;
+        settings.cbboxFName = "F";
+        settings.cbboxNewExt = "new";
+        settings.cbboxOldStr = "Name";
+        settings.cbboxNewStr = "Stem";
+        const Names plain = namesOf(targets, settings);
+        for (int item = 1; item <= 3; ++item) {
+            ConversionSettings withName = settings;
+            withName.rdgpName = item;
+            ConversionSettings withExt = settings;
+            withExt.rdgpExt = item;
+            const bool nameActs = mode == 1 || mode == 5;
+            const bool extActs = mode == 0 || mode == 3 || mode == 4 || mode == 5;
+            EXPECT_EQ(namesOf(targets, withName) != plain, nameActs) << "mode " << mode << " rdgpName " << item;
+            EXPECT_EQ(namesOf(targets, withExt) != plain, extActs) << "mode " << mode << " rdgpExt " << item;
+        }
+    }
+}
+
+TEST(MakeNewNameList, LetterCase)
+{
+    const NameCase cases[] = {
+        {"ABC def.JPEG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 3;
+         },
+         "Abc def.Jpeg"},
+        {"1ABC.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+         },
+         "1abc.jpg"},
+        {"写真ABC.JPG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 3;
+         },
+         "写真abc.Jpg"},
+        {"ÉCOLE.ÉTÉ",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 3;
+         },
+         "école.été"},
+        {"写真abc.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 1;
+             s.rdgpExt = 1;
+         },
+         "写真ABC.JPG"},
+        {"ｆｏｏ.ＪＰＧ",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 1;
+             s.rdgpExt = 2;
+         },
+         "ＦＯＯ.ｊｐｇ"},
+        {"Ψυχή.Файл",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 1;
+             s.rdgpExt = 1;
+         },
+         "ΨΥΧΉ.ФАЙЛ"},
+        {"ΨΥΧΉ.ФАЙЛ",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 2;
+         },
+         "ψυχή.файл"},
+        {"ｶﾀｶﾅ・ひらがな.ｔｘｔ",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.rdgpName = 1;
+             s.cbboxNewExt = "Txt";
+         },
+         "ｶﾀｶﾅ・ひらがな.Txt"},
+        {"", // placeholder
+         [](ConversionSettings& s) {
+             s.rdgpMode = 5;
+             s.rdgpName = 3;
+             s.rdgpExt = 3;
+         },
+         ""},
+        {"x.",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 4;
+             s.rdgpExt = 3;
+         },
+         "x."},
+    };
+    checkNames(std::begin(cases), std::end(cases));
+}
+
+TEST(MakeNewNameList, ReplacementOfTheFirstWholeCharacterMatch)
+{
+    const NameCase cases[] = {
+        {"a_a_a.txt",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "_";
+             s.cbboxNewStr = "-";
+         },
+         "a-a_a.txt"},
+        {"img_IMG.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "IMG";
+             s.cbboxNewStr = "p";
+         },
+         "img_p.jpg"},
+        {"img.IMG",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "IMG";
+             s.cbboxNewStr = "p";
+         },
+         "img.IMG"},
+        {"IMG_1.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxNewStr = "p";
+         },
+         "IMG_1.jpg"},
+        {"IMG_1.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "IMG_";
+         },
+         "1.jpg"},
+        {"IMG_1.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "IMG";
+             s.cbboxNewStr = "写";
+             s.rdgpName = 1;
+         },
+         "写_1.jpg"},
+        {"写真の写真.jpg",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "写真";
+             s.cbboxNewStr = "photo";
+         },
+         "photoの写真.jpg"},
+        // The tail of あ (E3 81 82) is not a character of its own; the later stray bytes are.
+        {"あ\x81\x82",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "\x81\x82";
+             s.cbboxNewStr = "-";
+         },
+         "あ-"},
+        // A match may not end inside a character either.
+        {"あい",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "\xe3\x81";
+             s.cbboxNewStr = "-";
+         },
+         "あい"},
+        {"\xff\x41\xfe.x",
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "A";
+             s.cbboxNewStr = "b";
+         },
+         "\xff\x62\xfe.x"},
+    };
+    checkNames(std::begin(cases), std::end(cases));
+}
+
+TEST(MakeNewNameList, InvalidUtf8PassesThroughInEveryMode)
+{
+    // Shift_JIS "テスト" and a lone 0xFF extension: not UTF-8.
+    const std::string stem = "\x83\x65\x83\x58\x83\x67";
+    const std::string name = stem + ".\xff";
+    for (int mode = 0; mode <= 5; ++mode) {
+        for (int item = 0; item <= 3; ++item) {
+            ConversionSettings settings;
+            settings.rdgpMode = mode;
+            settings.rdgpName = item;
+            settings.rdgpExt = item;
+            settings.rdgpOldName = 1;
+            settings.cbboxNewExt = "n";
+            settings.cbboxOldStr = "\xff"; // only in the extension, which is never searched
+            const Names names = namesOf(targetsNamed({name}), settings);
+            const std::string expected = mode == 0   ? name.substr(0, stem.size()) + "000.\xff"
+                                         : mode == 1 ? stem + ".n"
+                                         : mode == 2 ? stem + "000.n"
+                                                     : name;
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_EQ(names[0], expected) << "mode " << mode << " item " << item;
+        }
+    }
+
+    // Each piece is judged alone: a valid extension is still converted.
+    EXPECT_EQ(namesOf(targetsNamed({"abc\xff.JPG"}),
+                      [](ConversionSettings& s) {
+                          s.rdgpMode = 5;
+                          s.rdgpName = 1;
+                          s.rdgpExt = 2;
+                      }),
+              Names{"abc\xff.jpg"});
+}
+
+TEST(MakeNewNameList, BadNumberFieldsReadAsZeroAndCountsStayInRange)
+{
+    const auto three = targetsNamed({"a", "b", "c"});
+    const ListCase cases[] = {
+        {"digits not a number", [](ConversionSettings& s) { s.editKeta = "abc"; }, {"0", "1", "2"}},
+        {"digits 0", [](ConversionSettings& s) { s.editKeta = "0"; }, {"0", "1", "2"}},
+        {"digits 9", [](ConversionSettings& s) { s.editKeta = "9"; }, {"000000", "000001", "000002"}},
+        {"digits empty", [](ConversionSettings& s) { s.editKeta = ""; }, {"0", "1", "2"}},
+        {"start with junk", [](ConversionSettings& s) { s.editSNo = "12x"; }, {"000", "001", "002"}},
+        {"start blank-padded", [](ConversionSettings& s) { s.editSNo = " 7 "; }, {"007", "008", "009"}},
+        {"start negative", [](ConversionSettings& s) { s.editSNo = "-2"; }, {"-2", "-1", "000"}},
+        {"start beyond 32 bits", [](ConversionSettings& s) { s.editSNo = "99999999999"; }, {"000", "001", "002"}},
+        {"start at the 32-bit top",
+         [](ConversionSettings& s) {
+             s.editSNo = "2147483647";
+             s.editCup = "100";
+         },
+         {"2147483647", "2147483747", "2147483847"}},
+        {"count-up 0", [](ConversionSettings& s) { s.editCup = "0"; }, {"000", "001", "002"}},
+        {"count-up negative", [](ConversionSettings& s) { s.editCup = "-5"; }, {"000", "001", "002"}},
+        {"count-up 1000", [](ConversionSettings& s) { s.editCup = "1000"; }, {"000", "100", "200"}},
+        {"sub-numbers per number 0",
+         [](ConversionSettings& s) {
+             s.ckboxSubNo = true;
+             s.editSubNum = "0";
+         },
+         {"000-00", "001-00", "002-00"}},
+        {"sub-number digits and start bad",
+         [](ConversionSettings& s) {
+             s.ckboxSubNo = true;
+             s.editSubKeta = "-1";
+             s.editSubSNo = "x";
+             s.editSubNum = "abc";
+         },
+         {"000-0", "001-0", "002-0"}},
+        {"letters with bad digits",
+         [](ConversionSettings& s) {
+             s.editKeta = "99";
+             s.rdgpABCRenban = 1;
+         },
+         {"AAAAAA", "AAAAAB", "AAAAAC"}},
+        {"unknown mode keeps the name", [](ConversionSettings& s) { s.rdgpMode = 9; }, {"a", "b", "c"}},
+        {"unknown case and letter items",
+         [](ConversionSettings& s) {
+             s.rdgpABCRenban = 7;
+             s.rdgpOldName = -1;
+         },
+         {"000", "001", "002"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(namesOf(three, c.apply), c.names) << c.what;
+    }
+}
+
+} // namespace
+} // namespace zenkaru

@@ -1,0 +1,232 @@
+#include "platform/FolderListing.h"
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/FileAttributes.h"
+#include "TestSupport.h"
+
+namespace zenkaru {
+namespace {
+
+using test::TempDir;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+void makeFile(const std::string& path, off_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    // Sparse, so that a file above 4 GiB costs nothing.
+    ASSERT_EQ(::ftruncate(fd, size), 0) << path;
+    ::close(fd);
+}
+
+void makeFolder(const std::string& path, mode_t mode = 0755)
+{
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+std::vector<std::string> sortedNames(const std::vector<FileEntry>& rows)
+{
+    std::vector<std::string> names;
+    for (const auto& row : rows) {
+        names.push_back(row.Name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The text the list must show for a time, made with the C library rather than our conversion.
+std::string localText(std::int64_t seconds)
+{
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+    return text;
+}
+
+std::int64_t birthOrModificationSeconds(const std::string& path)
+{
+    struct statx info = {};
+    EXPECT_EQ(::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &info), 0);
+    return (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
+}
+
+TEST(ListOldFolder, FileRowsCarrySizeKindAndTimes)
+{
+    struct Case
+    {
+        const char* name;
+        off_t size;
+        const char* sizeText;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"empty.bin", 0, "0 KB", "bin"},
+        {"one", 1, "1 KB", ""},
+        {"exact.dat", 1024, "1 KB", "dat"},
+        {"over.dat", 1025, "2 KB", "dat"},
+        {"mebi.raw", 1'048'576, "1024 KB", "raw"},
+        {"huge.iso", (off_t{4} << 30) + 1, "4194305 KB", "iso"},
+        {"archive.tar.gz", 10, "1 KB", "gz"},
+        {".profile", 10, "1 KB", "profile"},
+        {"README", 10, "1 KB", ""},
+        {"PHOTO.JPG", 10, "1 KB", "JPG"},
+        {"trailing.", 10, "1 KB", ""},
+        {"odd.FileFolder", 10, "1 KB", "FileFolder"},
+    };
+    test::ScopedTimeZone zone("JST-9");
+    TempDir dir;
+    const std::int64_t modified = 1'614'834'367; // 2021-03-04 05:06:07 UTC
+    for (const auto& c : cases) {
+        makeFile(dir / c.name, c.size);
+        test::setModificationTime(dir / c.name, modified, 999'000'000);
+    }
+
+    const std::vector<FileEntry> rows = ListOldFolder(dir.path(), "*", false);
+
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const FileEntry& r) { return r.Name == c.name; });
+        ASSERT_NE(row, rows.end()) << c.name;
+        EXPECT_EQ(row->Size, c.sizeText) << c.name;
+        EXPECT_EQ(row->Kind, c.kind) << c.name;
+        EXPECT_EQ(row->Modified, "2021/03/04 14:06:07") << c.name;
+        EXPECT_EQ(row->Created, localText(birthOrModificationSeconds(dir / c.name))) << c.name;
+    }
+}
+
+TEST(ListOldFolder, FolderRowHasNoSizeAndTheFolderKind)
+{
+    test::ScopedTimeZone zone("JST-9");
+    TempDir dir;
+    makeFolder(dir / "sub");
+    test::setModificationTime(dir / "sub", 0);
+
+    const std::vector<FileEntry> rows = ListOldFolder(dir.path(), "*", true);
+
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, "sub");
+    EXPECT_EQ(rows[0].Size, "");
+    EXPECT_EQ(rows[0].Kind, kFolderKind);
+    EXPECT_EQ(rows[0].Modified, "1970/01/01 09:00:00");
+    EXPECT_EQ(rows[0].Created, localText(birthOrModificationSeconds(dir / "sub")));
+}
+
+class ListingFilter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a.txt", "b.TXT", "c.Txt", "d.jpg", "PHOTO.JPG", "README", "archive.tar.gz",
+                                 ".profile", "e.FileFolder", "trailing."}) {
+            makeFile(m_dir / name, 1);
+        }
+        makeFolder(m_dir / "plain");
+        makeFolder(m_dir / "locked", 0555);
+        makeFolder(m_dir / ".hidden");
+        makeFolder(m_dir / "sub.txt");
+        ASSERT_EQ(::symlink("plain", (m_dir / "to-folder").c_str()), 0);
+        ASSERT_EQ(::symlink("a.txt", (m_dir / "to-file.txt").c_str()), 0);
+        ASSERT_EQ(::symlink("nowhere", (m_dir / "dangling").c_str()), 0);
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(ListingFilter, KindFilterAndFolderSwitchPickTheRows)
+{
+    struct Case
+    {
+        const char* filter;
+        bool showFolders;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> allFiles = {".profile",       "PHOTO.JPG",    "README",      "a.txt",
+                                               "archive.tar.gz", "b.TXT",        "c.Txt",       "d.jpg",
+                                               "dangling",       "e.FileFolder", "to-file.txt", "trailing."};
+    std::vector<std::string> allWithFolders = allFiles;
+    allWithFolders.insert(allWithFolders.end(), {"plain", "sub.txt"});
+    std::sort(allWithFolders.begin(), allWithFolders.end());
+
+    const Case cases[] = {
+        {"*", false, allFiles},
+        {"*", true, allWithFolders},
+        {"txt", false, {"a.txt", "b.TXT", "c.Txt", "to-file.txt"}},
+        {"TXT", true, {"a.txt", "b.TXT", "c.Txt", "plain", "sub.txt", "to-file.txt"}},
+        {"Txt", false, {"a.txt", "b.TXT", "c.Txt", "to-file.txt"}},
+        {".txt", false, {}},
+        {"*.txt", false, {}},
+        {"**", false, {}},
+        {"", false, {"README", "dangling", "trailing."}},
+        {"", true, {"README", "dangling", "plain", "sub.txt", "trailing."}},
+        {"FileFolder", false, {"e.FileFolder"}},
+        {"FileFolder", true, {"e.FileFolder", "plain", "sub.txt"}},
+        {"jpg", false, {"PHOTO.JPG", "d.jpg"}},
+        {"gz", false, {"archive.tar.gz"}},
+        {"tar", false, {}},
+        {"profile", false, {".profile"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(sortedNames(ListOldFolder(m_dir.path(), c.filter, c.showFolders)), ElementsAreArray(c.names))
+            << "filter \"" << c.filter << "\", folders " << c.showFolders;
+    }
+}
+
+TEST_F(ListingFilter, AttributeWordsFollowTheWindowsBits)
+{
+    ASSERT_EQ(::chmod((m_dir / "README").c_str(), 0444), 0);
+    makeFolder(m_dir / ".hidden-locked", 0500);
+    ASSERT_EQ(::symlink("plain", (m_dir / ".to-folder").c_str()), 0);
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"plain", 16},        {"locked", 17},        {".hidden", 18},    {".hidden-locked", 19},
+        {"a.txt", 32},        {"README", 33},        {".profile", 34},   {"to-folder", 1040},
+        {".to-folder", 1042}, {"to-file.txt", 1056}, {"dangling", 1056}, {"missing", kInvalidFileAttributes},
+    };
+    for (const auto& [name, word] : cases) {
+        EXPECT_EQ(GetFileAttributeWord(m_dir / name), word) << name;
+    }
+    EXPECT_EQ(GetFileAttributeWord(m_dir / ".hidden/"), 18u);
+    EXPECT_EQ(GetFileAttributeWord(m_dir.path() + "/plain//"), 16u);
+}
+
+TEST(ListOldFolder, AFolderThatCannotBeListedGivesNoRows)
+{
+    TempDir dir;
+    makeFile(dir / "file.txt", 1);
+    makeFolder(dir / "closed");
+    makeFile(dir / "closed/inside.txt", 1);
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0), 0);
+
+    EXPECT_THAT(ListOldFolder(dir / "missing", "*", true), IsEmpty());
+    EXPECT_THAT(ListOldFolder(dir / "file.txt", "*", true), IsEmpty());
+
+    test::WithoutPermissionBypass guard;
+    ZENKARU_SKIP_UNLESS_PERMISSIONS_APPLY(guard);
+    EXPECT_THAT(ListOldFolder(dir / "closed", "*", true), IsEmpty());
+}
+
+TEST(ListOldFolder, FolderTextIsUsedAsGiven)
+{
+    TempDir dir;
+    makeFile(dir / "a.txt", 1);
+    makeFolder(dir / "sub");
+
+    const auto plain = ListOldFolder(dir.path(), "*", true);
+    EXPECT_EQ(ListOldFolder(dir.path() + "/", "*", true), plain);
+    EXPECT_EQ(ListOldFolder(dir.path() + "//", "*", true), plain);
+    // Paths are joined as folder + "/" + name, so the empty folder text means the root.
+    EXPECT_EQ(sortedNames(ListOldFolder("", "*", true)), sortedNames(ListOldFolder("/", "*", true)));
+}
+
+} // namespace
+} // namespace zenkaru

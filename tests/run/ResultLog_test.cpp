@@ -1,0 +1,204 @@
+#include "engine/run/ResultLog.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "run/TestFolder.h"
+
+namespace zenkaru {
+namespace {
+
+using test::TestFolder;
+
+LogEntry sampleRow(int operation, bool success, int timeMode, const std::string& oldPath = "/来/a.txt",
+                   const std::string& newPath = "/先/b.txt")
+{
+    std::vector<LogEntry> rows;
+    AddLogItem(rows, operation, success, timeMode, oldPath, "2001/02/03 04:05:06", "2001/02/03 04:05:07", newPath,
+               "2009/01/01 00:00:00", "2009/01/01 00:00:01");
+    return rows.at(0);
+}
+
+TEST(ResultLog, AddLogItemWritesTheFixedTexts)
+{
+    struct Case
+    {
+        int operation;
+        bool success;
+        int timeMode;
+        LogEntry expected;
+    };
+    const auto row = [](const char* op, const char* opText, const char* result, const char* mode) {
+        return LogEntry{op,
+                        opText,
+                        result,
+                        mode,
+                        "/来/a.txt",
+                        "2001/02/03 04:05:06",
+                        "2001/02/03 04:05:07",
+                        "/先/b.txt",
+                        "2009/01/01 00:00:00",
+                        "2009/01/01 00:00:01"};
+    };
+    const Case cases[] = {
+        {0, true, 3, row("0", "COPY  ", "     ", "3")},  {0, false, 0, row("0", "COPY  ", "ERROR", "0")},
+        {1, true, 2, row("1", "RENAME", "     ", "2")},  {2, true, 1, row("2", "MOVE  ", "     ", "1")},
+        {2, false, 0, row("2", "MOVE  ", "ERROR", "0")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sampleRow(c.operation, c.success, c.timeMode), c.expected) << c.operation << c.success;
+    }
+}
+
+TEST(ResultLog, LineLayout)
+{
+    EXPECT_EQ(FormatLogLine(sampleRow(1, true, 3)),
+              "1 RENAME       3 /来/a.txt\t2001/02/03 04:05:06\t2001/02/03 "
+              "04:05:07\t/先/b.txt\t2009/01/01 00:00:00\t2009/01/01 00:00:01\r\n");
+    EXPECT_EQ(FormatLogLine(sampleRow(0, false, 0, "a", "b")).substr(0, 19), "0 COPY   ERROR 0 a\t");
+}
+
+TEST(ResultLog, FileNameFromTheSaveTime)
+{
+    struct Case
+    {
+        DateTimeFields at;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{2024, 1, 5, 9, 3, 7, 0}, "20240105090307Zenkaru.log"},
+        {{2009, 12, 31, 23, 59, 59, 999}, "20091231235959Zenkaru.log"},
+        {{987, 6, 5, 4, 3, 2, 0}, "9870605040302Zenkaru.log"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LogFileName(EncodeDateTime(c.at).value()), c.name);
+    }
+}
+
+class LogFileFixture : public ::testing::Test
+{
+protected:
+    std::vector<std::string> folderContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TestFolder folder;
+    const std::string path = folder / "20240105090307Zenkaru.log";
+    const std::vector<LogEntry> rows = {sampleRow(0, true, 3), sampleRow(2, false, 0)};
+};
+
+TEST_F(LogFileFixture, WritesEveryLineAndReplacesAnOlderFile)
+{
+    test::writeFile(path, "an older save that is longer than the new one............................................"
+                          "...................................................................................");
+    ASSERT_FALSE(WriteLogFile(path, rows));
+    EXPECT_EQ(test::readFile(path), FormatLogLine(rows[0]) + FormatLogLine(rows[1]));
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+
+    ASSERT_FALSE(WriteLogFile(path, {}));
+    EXPECT_EQ(test::readFile(path), "");
+}
+
+TEST_F(LogFileFixture, FailedWriteKeepsTheFileThatStoodAndLeavesNoTemporary)
+{
+    const std::string good = FormatLogLine(rows[0]);
+    test::writeFile(path, good);
+
+    // A file size limit makes the write itself fail, as a full disk would.
+    std::vector<LogEntry> many(50, rows[1]);
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const std::error_code error = WriteLogFile(path, many);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_EQ(test::readFile(path), good);
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+}
+
+TEST_F(LogFileFixture, UnwritablePlacesReportTheSystemReason)
+{
+    EXPECT_EQ(WriteLogFile(folder / "missing/x.log", rows), std::errc::no_such_file_or_directory);
+    ::mkdir(path.c_str(), 0755);
+    EXPECT_EQ(WriteLogFile(path, rows), std::errc::is_a_directory);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+}
+
+// Such a line would read back as other rows, or another number of texts.
+TEST_F(LogFileFixture, TabOrLineBreakInATextRefusesTheWholeFile)
+{
+    test::writeFile(path, "kept");
+    for (const char* name : {"/a\tb", "/a\nb", "/a\rb"}) {
+        std::vector<LogEntry> withName = rows;
+        withName.push_back(sampleRow(1, true, 0, name));
+        EXPECT_EQ(WriteLogFile(path, withName), std::errc::invalid_argument);
+        EXPECT_EQ(test::readFile(path), "kept");
+    }
+}
+
+TEST(ResultLog, ParseReadsBackWhatWasWritten)
+{
+    const std::vector<LogEntry> rows = {sampleRow(0, true, 3), sampleRow(1, false, 0, "/a b/c", "/d  e/f "),
+                                        sampleRow(2, true, 2), sampleRow(1, true, 0, "", "")};
+    std::string text;
+    for (const LogEntry& row : rows) {
+        text += FormatLogLine(row);
+    }
+    int errorLine = -1;
+    EXPECT_EQ(ParseLogText(text, &errorLine), rows);
+    EXPECT_EQ(errorLine, 0);
+
+    std::string unixText = text;
+    std::erase(unixText, '\r');
+    EXPECT_EQ(ParseLogText(unixText), rows);
+    EXPECT_EQ(ParseLogText(text.substr(0, text.size() - 2)), rows) << "last line without its line end";
+    EXPECT_EQ(ParseLogText(""), std::vector<LogEntry>{});
+}
+
+TEST(ResultLog, ParseRefusesALineThatDoesNotFitAndNamesIt)
+{
+    const std::string good = FormatLogLine(sampleRow(1, true, 3, "/a", "/b"));
+    const std::string times = "\t2001/02/03 04:05:06\t2001/02/03 04:05:07\t";
+    const std::string tail = "\t2009/01/01 00:00:00\t2009/01/01 00:00:01\r\n";
+    const std::string bad[] = {
+        "1 RENAME       3 /a\tx" + times + "/b" + tail, // seven texts: a tab inside a path
+        "1 RENAME       3 /a" + times + "/b\t2009/01/01 00:00:00\r\n",
+        "1 RENAME       3 /a" + times + "/b" + tail.substr(0, tail.size() - 2) + "\t\r\n",
+        "3 RENAME       3 /a" + times + "/b" + tail,
+        "1 COPY         3 /a" + times + "/b" + tail,
+        "1 RENAME error 3 /a" + times + "/b" + tail,
+        "1 RENAME       4 /a" + times + "/b" + tail,
+        "1 RENAME      3 /a" + times + "/b" + tail,
+        "1 RENAME       3\t/a" + times + "/b" + tail,
+        "1  RENAME       3 /a" + times + "/b" + tail,
+        "\r\n",
+        "1 RENAME\r\n",
+    };
+    for (const std::string& line : bad) {
+        int errorLine = 0;
+        EXPECT_EQ(ParseLogText(good + good + line + good, &errorLine), std::nullopt) << line;
+        EXPECT_EQ(errorLine, 3) << line;
+    }
+}
+
+} // namespace
+} // namespace zenkaru

@@ -1,0 +1,256 @@
+#include "engine/run/Undo.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/run/ConversionRun.h"
+#include "engine/run/ResultLog.h"
+#include "run/TestFolder.h"
+
+namespace zenkaru {
+namespace {
+
+using test::TestFolder;
+
+std::string message(int rows, int skipped, int succeeded, int failed)
+{
+    return "ファイル名を元に戻しました。\r\n\r\n処理対象 " + std::to_string(rows) + " 件\r\nスキップ " +
+           std::to_string(skipped) + " 件\r\n変換成功 " + std::to_string(succeeded) + " 件\r\n変換失敗 " +
+           std::to_string(failed) + " 件";
+}
+
+class UndoFixture : public ::testing::Test
+{
+protected:
+    // The target list shows a time other than the file's, so that putting it back shows.
+    static constexpr const char* kListedTime = "2002/03/04 05:06:07";
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(root.path().empty());
+        ::mkdir(src.c_str(), 0755);
+        ::mkdir(dst.c_str(), 0755);
+    }
+
+    // Each file holds its own name.
+    void putFiles(const std::vector<std::string>& names) const
+    {
+        for (const std::string& name : names) {
+            test::writeFile(src + "/" + name, name);
+            test::setModificationTime(src + "/" + name, 978'307'200);
+        }
+    }
+
+    ConversionResult run(ConversionOperation operation, const std::string& destination,
+                         const std::vector<std::string>& oldNames, const std::vector<std::string>& newNames,
+                         bool folders = false) const
+    {
+        ConversionRequest r;
+        r.sourceFolder = src;
+        r.destinationFolder = destination;
+        r.operation = operation;
+        r.ckboxUTime = true;
+        r.newModificationTime = test::dateTime(2009, 1, 2, 3, 4, 5);
+        for (const std::string& name : oldNames) {
+            r.targets.push_back(
+                {name, folders ? "" : "1 KB", folders ? "FileFolder" : "txt", kListedTime, kListedTime});
+        }
+        for (const std::string& name : newNames) {
+            r.newNames.push_back({name, "2009/01/02 03:04:05", "2009/01/02 03:04:05"});
+        }
+        return ExecuteConversion(r);
+    }
+
+    TestFolder root;
+    const std::string src = root / "src";
+    const std::string dst = root / "dst";
+};
+
+TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
+{
+    struct Case
+    {
+        const char* title;
+        ConversionOperation operation;
+        bool sameFolder;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"copy to another folder", opCopy, false, false},
+        {"copy beside itself", opCopy, true, false},
+        {"rename", opRename, true, false},
+        {"move", opMove, false, false},
+        {"folder under copy", opCopy, false, true},
+        {"folder under move", opMove, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string destination = c.sameFolder ? src : dst;
+        if (c.folder) {
+            ::mkdir((src + "/a").c_str(), 0755);
+            test::writeFile(src + "/a/inner", "inner");
+        } else {
+            putFiles({"a"});
+        }
+        ConversionResult result = run(c.operation, destination, {"a"}, {"b"}, c.folder);
+        ASSERT_EQ(result.failures, 0);
+        ASSERT_TRUE(test::exists(destination + "/b"));
+
+        const UndoResult undo = UndoConversion(result.log);
+        EXPECT_FALSE(undo.stopped);
+        EXPECT_EQ(undo.message, message(1, 0, 1, 0));
+        EXPECT_TRUE(result.log.empty());
+        EXPECT_FALSE(test::exists(destination + "/b"));
+        EXPECT_EQ(test::modificationText(src + "/a"), kListedTime);
+        EXPECT_EQ(test::readFile(c.folder ? src + "/a/inner" : src + "/a"), c.folder ? "inner" : "a");
+        std::filesystem::remove_all(src + "/a");
+    }
+}
+
+TEST_F(UndoFixture, ReversalFailsWhenTheWayBackIsBlockedAndBothFilesStay)
+{
+    struct Case
+    {
+        const char* title;
+        ConversionOperation operation;
+        bool sameFolder;
+    };
+    const Case cases[] = {
+        {"move, old path taken again", opMove, false},
+        {"rename, old path taken again", opRename, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string destination = c.sameFolder ? src : dst;
+        putFiles({"a"});
+        ConversionResult result = run(c.operation, destination, {"a"}, {"b"});
+        ASSERT_EQ(result.failures, 0);
+        test::writeFile(src + "/a", "new a");
+
+        const UndoResult undo = UndoConversion(result.log);
+        EXPECT_EQ(undo.failed, 1);
+        EXPECT_EQ(undo.message, message(1, 0, 0, 1));
+        EXPECT_EQ(test::readFile(src + "/a"), "new a");
+        EXPECT_EQ(test::readFile(destination + "/b"), "a");
+        EXPECT_EQ(test::modificationText(destination + "/b"), "2009/01/02 03:04:05");
+        ::unlink((src + "/a").c_str());
+        ::unlink((destination + "/b").c_str());
+    }
+}
+
+// Walking last to first frees each name before the file that had it comes back.
+TEST_F(UndoFixture, ChainsOfRenamesComeBackWhole)
+{
+    struct Case
+    {
+        std::vector<std::string> oldNames;
+        std::vector<std::string> newNames;
+    };
+    const Case cases[] = {
+        {{"b", "a"}, {"x", "b"}},
+        {{"c", "b", "a"}, {"d", "c", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldNames.size());
+        putFiles(c.oldNames);
+        ConversionResult result = run(opRename, src, c.oldNames, c.newNames);
+        ASSERT_EQ(result.failures, 0);
+        for (std::size_t i = 0; i < c.oldNames.size(); ++i) {
+            ASSERT_EQ(test::readFile(src + "/" + c.newNames[i]), c.oldNames[i]);
+        }
+
+        const UndoResult undo = UndoConversion(result.log);
+        const int count = static_cast<int>(c.oldNames.size());
+        EXPECT_EQ(undo.message, message(count, 0, count, 0));
+        for (const std::string& name : c.oldNames) {
+            EXPECT_EQ(test::readFile(src + "/" + name), name);
+        }
+        EXPECT_FALSE(test::exists(src + "/" + c.newNames.front()));
+        std::filesystem::remove_all(src);
+        ::mkdir(src.c_str(), 0755);
+    }
+}
+
+TEST_F(UndoFixture, FiveRowsWithASkipAndAFailureAndThenASecondUndo)
+{
+    putFiles({"a", "b", "c", "d", "e", "B"});
+    ConversionResult result = run(opRename, src, {"a", "b", "c", "d", "e"}, {"A", "B", "C", "D", "E"});
+    ASSERT_EQ(result.failures, 1);
+    ::unlink((src + "/D").c_str());
+
+    const UndoResult undo = UndoConversion(result.log);
+    EXPECT_EQ(undo.rows, 5);
+    EXPECT_EQ(undo.skipped, 1);
+    EXPECT_EQ(undo.failed, 1);
+    EXPECT_EQ(undo.message,
+              "ファイル名を元に戻しました。\r\n\r\n処理対象 5 件\r\nスキップ 1 件\r\n変換成功 3 件\r\n変換失敗 1 件");
+    EXPECT_TRUE(result.log.empty());
+    for (const char* name : {"a", "b", "c", "e", "B"}) {
+        EXPECT_EQ(test::readFile(src + "/" + name), name);
+    }
+
+    const UndoResult again = UndoConversion(result.log);
+    EXPECT_EQ(again.message, message(0, 0, 0, 0));
+    EXPECT_EQ(test::readFile(src + "/B"), "B");
+}
+
+TEST_F(UndoFixture, UnreadableOldTimeStopsAtItsRowAndKeepsTheRows)
+{
+    putFiles({"a", "b", "c"});
+    ConversionResult result = run(opRename, src, {"a", "b", "c"}, {"A", "B", "C"});
+    ASSERT_EQ(result.failures, 0);
+    result.log[1].OldModified = "2002/02/30 00:00:00";
+    const std::vector<LogEntry> kept = result.log;
+
+    const UndoResult undo = UndoConversion(result.log);
+    EXPECT_TRUE(undo.stopped);
+    EXPECT_EQ(undo.badText, "2002/02/30 00:00:00");
+    EXPECT_TRUE(undo.message.empty());
+    EXPECT_EQ(result.log, kept);
+    EXPECT_EQ(test::readFile(src + "/c"), "c") << "the row after it was already reversed";
+    EXPECT_EQ(test::readFile(src + "/B"), "b");
+    EXPECT_EQ(test::readFile(src + "/A"), "a");
+}
+
+TEST(Undo, UnknownOperationCountsAsFailed)
+{
+    TestFolder folder;
+    test::writeFile(folder / "new", "x");
+    std::vector<LogEntry> rows;
+    for (const char* operation : {"7", "", "x"}) {
+        rows.push_back({operation, "RENAME", "     ", "0", folder / "old", "2001/01/01 00:00:00", "2001/01/01 00:00:00",
+                        folder / "new", "", ""});
+    }
+    const UndoResult undo = UndoConversion(rows);
+    EXPECT_EQ(undo.failed, 3);
+    EXPECT_EQ(undo.message, message(3, 0, 0, 3));
+    EXPECT_EQ(test::readFile(folder / "new"), "x");
+    EXPECT_FALSE(test::exists(folder / "old"));
+}
+
+TEST_F(UndoFixture, RowsReadBackFromASavedLogUndoTheRun)
+{
+    putFiles({"b", "a"});
+    const ConversionResult result = run(opMove, dst, {"b", "a"}, {"x", "b"});
+    ASSERT_EQ(result.failures, 0);
+    const std::string logPath = root / "saved.log";
+    ASSERT_FALSE(WriteLogFile(logPath, result.log));
+
+    auto rows = ParseLogText(test::readFile(logPath).value());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, result.log);
+    const UndoResult undo = UndoConversion(*rows);
+    EXPECT_EQ(undo.message, message(2, 0, 2, 0));
+    EXPECT_EQ(test::readFile(src + "/a"), "a");
+    EXPECT_EQ(test::readFile(src + "/b"), "b");
+    EXPECT_FALSE(test::exists(dst + "/x"));
+    EXPECT_FALSE(test::exists(dst + "/b"));
+}
+
+} // namespace
+} // namespace zenkaru
