@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zenkaru {
+
+struct CommandLine
+{
+    std::string command; // list, preview, run, undo, save-format
+    bool help = false;
+    std::optional<std::string> formatFile;
+    std::vector<std::string> assignments; // FIELD=VALUE, in the order given
+    std::optional<std::string> destFolder;
+    std::optional<std::string> logFile;
+    std::vector<std::string> operands; // FOLDER and NAMEs, LOGFILE or OUTFILE
+};
+
+// Returns an empty text, or the usage error.
+std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line);
+
+std::string HelpText();
+
+} // namespace zenkaru

@@ -1,0 +1,326 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/CommandLine.h"
+#include "cli/SettingsFields.h"
+#include "engine/NewNameBuilder.h"
+#include "engine/run/ConversionRun.h"
+#include "engine/run/ResultLog.h"
+#include "engine/run/Undo.h"
+#include "platform/FolderListing.h"
+#include "platform/locale/TextCompare.h"
+#include "storage/FormatFile.h"
+
+namespace zenkaru {
+namespace {
+
+constexpr const char* kHelpHint = "詳しくは zenkaru-cli --help をご覧ください。";
+
+// Ends a command early. A usage error also points at --help.
+struct CommandError
+{
+    std::string message;
+    int exitStatus = kExitBadInput;
+    bool usage = false;
+};
+
+CommandError usageError(std::string message)
+{
+    return {std::move(message), kExitBadInput, true};
+}
+
+// The program's own messages name the file on the line before them, as the window's folder
+// messages do.
+std::string aboutFile(const std::string& path, const std::string& message)
+{
+    return path + "\n" + message;
+}
+
+// Messages and log lines are held with "\r\n" line breaks; a terminal gets "\n".
+std::string terminalLines(std::string text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+struct Session
+{
+    ConversionSettings settings;
+    NewTimes times;
+};
+
+// The window as the user leaves it: initial values, the loaded file, each field set in turn,
+// then "設定反映".
+Session buildSession(const CommandLine& line)
+{
+    Session session;
+    if (line.formatFile) {
+        if (!ReadWriteFormatFile(*line.formatFile, 0, session.settings)) {
+            throw CommandError{aboutFile(*line.formatFile, "エラーが発生しました。\n変換設定データを読み込めません。")};
+        }
+        RunTimeStampClicks(session.settings);
+    }
+    for (const std::string& assignment : line.assignments) {
+        if (std::string error = SetSettingsField(session.settings, assignment); !error.empty()) {
+            throw usageError(std::move(error));
+        }
+    }
+    if (std::string error = ApplyTimeFields(session.settings, session.times); !error.empty()) {
+        throw CommandError{std::move(error)};
+    }
+    return session;
+}
+
+std::error_code readWholeFile(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {errno, std::generic_category()};
+    }
+    // A folder fails in read() with its own reason.
+    std::error_code error;
+    char buffer[65536];
+    while (!error) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno != EINTR) {
+            error = {errno, std::generic_category()};
+        } else if (n == 0) {
+            break;
+        } else if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+// Whether the log can be written there, told before the run; the write itself comes after it.
+std::error_code checkLogPlace(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return {errno, std::generic_category()};
+    }
+    return {};
+}
+
+void requireFolder(const std::string& folder, const char* emptyMessage)
+{
+    if (folder.empty()) {
+        throw CommandError{emptyMessage};
+    }
+    struct stat info = {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        throw CommandError{aboutFile(folder, "指定されたフォルダがありません。")};
+    }
+}
+
+// The source list in ascending order of the name column, compared as the window's column sort does.
+std::vector<FileEntry> sortedSourceList(const std::string& folder, const ConversionSettings& settings)
+{
+    std::vector<FileEntry> rows = ListOldFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return CompareTextIgnoreCase(a.Name, b.Name) < 0; });
+    return rows;
+}
+
+// The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
+// the filter, as the user could have listed it with another one.
+std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSettings& settings)
+{
+    const std::string& folder = line.operands.front();
+    if (line.operands.size() == 1) {
+        return sortedSourceList(folder, settings);
+    }
+    const std::vector<FileEntry> entries = ListOldFolder(folder, "*", true);
+    std::vector<FileEntry> targets;
+    std::set<std::string> named;
+    for (auto name = line.operands.begin() + 1; name != line.operands.end(); ++name) {
+        if (name->empty()) {
+            targets.emplace_back();
+            continue;
+        }
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const FileEntry& e) { return e.Name == *name; });
+        if (entry == entries.end()) {
+            throw usageError("変換元フォルダにない名前です: " + *name);
+        }
+        if (!named.insert(*name).second) {
+            throw usageError("同じ名前が二度指定されています: " + *name);
+        }
+        targets.push_back(*entry);
+    }
+    return targets;
+}
+
+int listCommand(const CommandLine& line, std::ostream& out)
+{
+    const Session session = buildSession(line);
+    const std::string& folder = line.operands.front();
+    requireFolder(folder, "変換元フォルダを指定してください。");
+    for (const FileEntry& row : sortedSourceList(folder, session.settings)) {
+        out << row.Name << '\t' << row.Size << '\t' << row.Kind << '\t' << row.Created << '\t' << row.Modified << '\n';
+    }
+    return kExitDone;
+}
+
+int previewCommand(const CommandLine& line, std::ostream& out)
+{
+    const Session session = buildSession(line);
+    requireFolder(line.operands.front(), "変換元フォルダを指定してください。");
+    if (line.destFolder) {
+        requireFolder(*line.destFolder, "変換先フォルダを指定してください。");
+    }
+    const std::vector<FileEntry> targets = targetRows(line, session.settings);
+    for (const NewNameEntry& row :
+         MakeNewNameList(targets, session.settings, session.times.newCreationTime, session.times.newModificationTime)) {
+        out << row.Name << '\t' << row.Created << '\t' << row.Modified << '\n';
+    }
+    return kExitDone;
+}
+
+int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
+{
+    const Session session = buildSession(line);
+    const std::string& folder = line.operands.front();
+    requireFolder(folder, "変換元フォルダを指定してください。");
+    const std::string destination = line.destFolder.value_or(folder);
+    if (line.destFolder) {
+        requireFolder(destination, "変換先フォルダを指定してください。");
+    }
+
+    ConversionRequest request;
+    request.targets = targetRows(line, session.settings);
+    if (request.targets.empty()) {
+        throw CommandError{"変換対象ファイルが選択されていません。"};
+    }
+    if (line.logFile) {
+        if (const std::error_code error = checkLogPlace(*line.logFile)) {
+            throw CommandError{aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message())};
+        }
+    }
+
+    request.newNames = MakeNewNameList(request.targets, session.settings, session.times.newCreationTime,
+                                       session.times.newModificationTime);
+    request.sourceFolder = folder;
+    request.destinationFolder = destination;
+    request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
+    request.ckboxCTime = session.settings.ckboxCTime;
+    request.ckboxUTime = session.settings.ckboxUTime;
+    request.newCreationTime = session.times.newCreationTime;
+    request.newModificationTime = session.times.newModificationTime;
+    const ConversionResult result = ExecuteConversion(request);
+
+    for (const LogEntry& row : result.log) {
+        out << terminalLines(FormatLogLine(row));
+    }
+    out << result.summary << '\n';
+
+    int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
+    if (line.logFile) {
+        if (const std::error_code error = WriteLogFile(*line.logFile, result.log)) {
+            err << aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message()) << '\n';
+            status = kExitSomeFailed;
+        }
+    }
+    return status;
+}
+
+int undoCommand(const CommandLine& line, std::ostream& out)
+{
+    const std::string& path = line.operands.front();
+    std::string text;
+    if (const std::error_code error = readWholeFile(path, text)) {
+        throw CommandError{aboutFile(path, "ログファイルを読み込めません。\n" + error.message())};
+    }
+
+    int errorLine = 0;
+    std::optional<std::vector<LogEntry>> rows = ParseLogText(text, &errorLine);
+    if (!rows) {
+        throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
+    }
+    // Every time text is read before the first file is touched, so that a damaged log changes nothing.
+    // The log holds one row per line.
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        for (const std::string* time : {&(*rows)[i].OldCreated, &(*rows)[i].OldModified}) {
+            if (!ParseDateTimeText(*time)) {
+                throw CommandError{path + ":" + std::to_string(i + 1) + ": 日付と時刻として読めません: " + *time};
+            }
+        }
+    }
+
+    const UndoResult result = UndoConversion(*rows);
+    if (result.stopped) {
+        throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
+    }
+    out << terminalLines(result.message) << '\n';
+    return result.failed == 0 ? kExitDone : kExitSomeFailed;
+}
+
+int saveFormatCommand(const CommandLine& line)
+{
+    Session session = buildSession(line);
+    const std::string& path = line.operands.front();
+    if (!ReadWriteFormatFile(path, 1, session.settings)) {
+        throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを保存できません。"),
+                           kExitSomeFailed};
+    }
+    return kExitDone;
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    CommandLine line;
+    if (std::string error = ParseCommandLine(args, line); !error.empty()) {
+        err << error << '\n' << kHelpHint << '\n';
+        return kExitBadInput;
+    }
+    if (line.help) {
+        out << HelpText();
+        return kExitDone;
+    }
+    try {
+        if (line.command == "list") {
+            return listCommand(line, out);
+        }
+        if (line.command == "preview") {
+            return previewCommand(line, out);
+        }
+        if (line.command == "run") {
+            return runCommand(line, out, err);
+        }
+        if (line.command == "undo") {
+            return undoCommand(line, out);
+        }
+        return saveFormatCommand(line);
+    } catch (const CommandError& error) {
+        err << error.message << '\n';
+        if (error.usage) {
+            err << kHelpHint << '\n';
+        }
+        return error.exitStatus;
+    }
+}
+
+} // namespace zenkaru

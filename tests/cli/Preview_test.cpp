@@ -1,0 +1,187 @@
+#include "CliRunner.h"
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zenkaru::test {
+namespace {
+
+// Four targets: a file, a placeholder, a file and a folder whose name has a dot.
+class FourTargets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteFile(dir / "IMG_0012.JPG", "jpeg");
+        WriteFile(dir / "notes.TXT", "text");
+        std::filesystem::create_directory(dir / "Holiday.2009");
+    }
+
+    CliResult preview(const std::vector<std::string>& sets)
+    {
+        std::vector<std::string> args = {"preview"};
+        for (const std::string& set : sets) {
+            args.push_back("--set");
+            args.push_back(set);
+        }
+        args.push_back(dir.path());
+        for (const char* name : {"IMG_0012.JPG", "", "notes.TXT", "Holiday.2009"}) {
+            args.emplace_back(name);
+        }
+        return RunCli(args);
+    }
+
+    static std::vector<std::string> names(const CliResult& result)
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : SplitLines(result.out)) {
+            names.push_back(SplitTabs(line).front());
+        }
+        return names;
+    }
+
+    TempDir dir;
+};
+
+struct ExampleCase
+{
+    std::vector<std::string> sets;
+    std::vector<std::string> newNames;
+};
+
+TEST_F(FourTargets, EveryModeThroughSet)
+{
+    const std::array cases = {
+        ExampleCase{{"rdgpMode=0", "cbboxFName=trip_", "editSNo=1", "editKeta=3", "rdgpExt=2"},
+                    {"trip_001.jpg", "trip_002", "trip_003.txt", "trip_004.2009"}},
+        ExampleCase{{"rdgpMode=0", "cbboxFName=trip_", "cbboxBName=_x", "editSNo=1", "rdgpOldName=5"},
+                    {"trip_001IMG_0012_x.JPG", "trip_002_x", "trip_003notes_x.TXT", "trip_004Holiday_x.2009"}},
+        ExampleCase{{"rdgpMode=0", "cbboxFName=trip_", "editSNo=1", "rdgpOldName=1"},
+                    {"IMG_0012trip_001.JPG", "trip_002", "notestrip_003.TXT", "Holidaytrip_004.2009"}},
+        ExampleCase{{"rdgpMode=0", "cbboxFName=trip_", "editSNo=1", "editKeta=2", "ckboxSubNo=1", "cbboxSubMark=-",
+                     "editSubSNo=1", "editSubKeta=1", "editSubNum=2"},
+                    {"trip_01-1.JPG", "trip_01-2", "trip_02-1.TXT", "trip_02-2.2009"}},
+        ExampleCase{{"rdgpMode=0", "cbboxFName=P", "editSNo=0", "editKeta=2", "rdgpABCRenban=1"},
+                    {"PAA.JPG", "PAB", "PAC.TXT", "PAD.2009"}},
+        ExampleCase{{"rdgpMode=1", "cbboxNewExt=jpeg", "rdgpName=3"},
+                    {"Img_0012.jpeg", ".jpeg", "Notes.jpeg", "Holiday.jpeg"}},
+        ExampleCase{{"rdgpMode=2", "cbboxFName=doc", "editSNo=1", "cbboxNewExt=dat", "rdgpOldName=6"},
+                    {"doc001IMG_0012.dat", "doc002.dat", "doc003notes.dat", "doc004Holiday.dat"}},
+        ExampleCase{{"rdgpMode=3", "cbboxOldStr=IMG", "cbboxNewStr=photo", "rdgpExt=3"},
+                    {"photo_0012.Jpg", "", "notes.Txt", "Holiday.2009"}},
+        ExampleCase{{"rdgpMode=4", "cbboxFName=[", "cbboxBName=]"},
+                    {"[IMG_0012].JPG", "[]", "[notes].TXT", "[Holiday].2009"}},
+        ExampleCase{{"rdgpMode=5", "rdgpName=2", "rdgpExt=1"}, {"img_0012.JPG", "", "notes.TXT", "holiday.2009"}},
+    };
+    for (const ExampleCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sets));
+        const CliResult result = preview(c.sets);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(names(result), c.newNames);
+    }
+}
+
+// Later settings win, as the user's last edit does; a text field takes any text, "=" included.
+TEST_F(FourTargets, SetsApplyInOrder)
+{
+    const CliResult result = preview({"cbboxFName=a=b", "editSNo=5", "editSNo=7", "editKeta=1"});
+    EXPECT_EQ(names(result), (std::vector<std::string>{"a=b7.JPG", "a=b8", "a=b9.TXT", "a=b10.2009"}));
+}
+
+std::string dateText(std::time_t moment)
+{
+    char text[32];
+    std::strftime(text, sizeof text, "%Y/%m/%d", std::localtime(&moment));
+    return text;
+}
+
+// The applied times come from the fields after every --set; the "now" and "zero" boxes fill
+// them when set; rows whose switch is off keep the entry's own time text.
+TEST_F(FourTargets, TimeColumns)
+{
+    const CliResult listed = RunCli({"list", "--set", "ckboxDspFld=1", dir.path()});
+    ASSERT_EQ(listed.status, 0);
+    std::map<std::string, std::vector<std::string>> own;
+    for (const std::string& line : SplitLines(listed.out)) {
+        const std::vector<std::string> fields = SplitTabs(line);
+        own[fields[0]] = fields;
+    }
+
+    const std::time_t before = std::time(nullptr);
+    const CliResult result = preview({"ckboxCTime=1", "editCYear=2024", "editCMonth=2", "editCDay=29", "editCHour=10",
+                                      "editCMin=20", "editCSec=30", "ckboxUNowTime=1", "ckboxUZero=1"});
+    const std::time_t after = std::time(nullptr);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = SplitLines(result.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const char* targets[] = {"IMG_0012.JPG", "", "notes.TXT", "Holiday.2009"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = SplitTabs(lines[i]);
+        ASSERT_EQ(fields.size(), 3u);
+        EXPECT_EQ(fields[1], "2024/02/29 10:20:30");
+        EXPECT_EQ(fields[2], *targets[i] ? own[targets[i]][4] : "") << "ckboxUTime is off";
+    }
+
+    const CliResult both = preview({"ckboxUTime=1", "ckboxUNowTime=1", "ckboxUZero=1"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    const std::vector<std::string> fields = SplitTabs(SplitLines(both.out).at(1));
+    EXPECT_EQ(fields[1], "") << "a placeholder has no time of its own";
+    EXPECT_TRUE(fields[2] == dateText(before) + " 00:00:00" || fields[2] == dateText(after) + " 00:00:00") << fields[2];
+}
+
+// Without NAMEs the targets are the source list: filtered, then sorted by name ignoring case.
+TEST(ListAndTargets, SortedFilteredSourceList)
+{
+    TempDir dir;
+    for (const char* name : {"b.txt", "A.jpg", "c.TXT", "README"}) {
+        WriteFile(dir / name, "");
+    }
+    WriteFile(dir / "big.bin", std::string(1025, 'x'));
+    std::filesystem::create_directory(dir / "D");
+    WriteFile(dir / "\xff\xfe.dat", "raw");
+
+    const CliResult all = RunCli({"list", dir.path()});
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::vector<std::string> names;
+    for (const std::string& line : SplitLines(all.out)) {
+        const std::vector<std::string> fields = SplitTabs(line);
+        ASSERT_EQ(fields.size(), 5u) << line;
+        names.push_back(fields[0]);
+        if (fields[0] == "big.bin") {
+            EXPECT_EQ(fields[1], "2 KB");
+            EXPECT_EQ(fields[2], "bin");
+        }
+    }
+    EXPECT_EQ(names.size(), 6u) << "no folder without ckboxDspFld";
+    EXPECT_NE(std::find(names.begin(), names.end(), "\xff\xfe.dat"), names.end()) << "raw bytes, unchanged";
+    names.erase(std::remove(names.begin(), names.end(), "\xff\xfe.dat"), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "b.txt", "big.bin", "c.TXT", "README"}));
+
+    const CliResult txt = RunCli({"preview", "--set", "cbboxExt=txt", "--set", "cbboxFName=p", "--set", "editKeta=1",
+                                  "--set", "editSNo=1", dir.path()});
+    EXPECT_EQ(txt.status, 0) << txt.err;
+    EXPECT_EQ(SplitLines(txt.out).size(), 2u);
+    EXPECT_EQ(txt.out.substr(0, txt.out.find('\t')), "p1.txt");
+    EXPECT_NE(txt.out.find("\np2.TXT\t"), std::string::npos) << txt.out;
+
+    const CliResult folders = RunCli({"list", "--set", "cbboxExt=FileFolder", "--set", "ckboxDspFld=1", dir.path()});
+    EXPECT_EQ(folders.status, 0);
+    EXPECT_EQ(SplitTabs(folders.out).at(0), "D");
+    EXPECT_EQ(SplitLines(folders.out).size(), 1u);
+}
+
+TEST(Help, NamesEveryCommandAndField)
+{
+    const CliResult result = RunCli({"--help"});
+    EXPECT_EQ(result.status, 0);
+    for (const char* text : {"zenkaru-cli list", "zenkaru-cli preview", "zenkaru-cli run", "zenkaru-cli undo",
+                             "zenkaru-cli save-format", "editSNo", "0..10000", "rdgpOldName", "ckboxUZero"}) {
+        EXPECT_NE(result.out.find(text), std::string::npos) << text;
+    }
+}
+
+} // namespace
+} // namespace zenkaru::test
