@@ -76,15 +76,25 @@ std::vector<FileEntry> mixedTargets()
     return targets;
 }
 
-void runRebuild(benchmark::State& state, const std::vector<FileEntry>& targets, const ConversionSettings& settings)
+// A fresh list each time, or the window's rebuild on a keystroke: into the list the last one made.
+enum class Into { FreshList, PreviousList };
+
+void runRebuild(benchmark::State& state, const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                Into into)
 {
     const DateTime creation = *EncodeDateTime(2009, 1, 1);
     std::size_t allocations = 0;
+    std::vector<NewNameEntry> previous = MakeNewNameList(targets, settings, creation, creation);
     for (auto _ : state) {
         const std::size_t before = g_allocations;
-        std::vector<NewNameEntry> list = MakeNewNameList(targets, settings, creation, creation);
+        if (into == Into::FreshList) {
+            std::vector<NewNameEntry> list = MakeNewNameList(targets, settings, creation, creation);
+            benchmark::DoNotOptimize(list.data());
+        } else {
+            MakeNewNameList(targets, settings, creation, creation, previous);
+            benchmark::DoNotOptimize(previous.data());
+        }
         allocations += g_allocations - before;
-        benchmark::DoNotOptimize(list.data());
     }
     const auto rows = static_cast<double>(state.iterations() * targets.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(rows));
@@ -96,7 +106,7 @@ void runRebuild(benchmark::State& state, const std::vector<FileEntry>& targets, 
 }
 
 // Mode 0 with sub-numbers and the old name before the sub-mark.
-void BM_Mode0SubNumbersOldName(benchmark::State& state)
+void BM_Mode0SubNumbersOldName(benchmark::State& state, Into into)
 {
     const auto targets = asciiTargets();
     ConversionSettings settings;
@@ -105,21 +115,23 @@ void BM_Mode0SubNumbersOldName(benchmark::State& state)
     settings.editSNo = std::string("1");
     settings.ckboxSubNo = true;
     settings.rdgpOldName = 3;
-    runRebuild(state, targets, settings);
+    runRebuild(state, targets, settings, into);
 }
-BENCHMARK(BM_Mode0SubNumbersOldName)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mode0SubNumbersOldName, FreshList, Into::FreshList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mode0SubNumbersOldName, PreviousList, Into::PreviousList)->Unit(benchmark::kMillisecond);
 
 // Mode 5, first letter of the stem raised and the extension upper-cased, on ASCII and Japanese names.
-void BM_Mode5LetterCaseMixedNames(benchmark::State& state)
+void BM_Mode5LetterCaseMixedNames(benchmark::State& state, Into into)
 {
     const auto targets = mixedTargets();
     ConversionSettings settings;
     settings.rdgpMode = 5;
     settings.rdgpName = 3;
     settings.rdgpExt = 1;
-    runRebuild(state, targets, settings);
+    runRebuild(state, targets, settings, into);
 }
-BENCHMARK(BM_Mode5LetterCaseMixedNames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mode5LetterCaseMixedNames, FreshList, Into::FreshList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Mode5LetterCaseMixedNames, PreviousList, Into::PreviousList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zenkaru

@@ -170,14 +170,13 @@ public:
             m_length += piece.size();
         }
     }
-    std::string join() const
+    void joinInto(std::string& name) const
     {
-        std::string name(m_length, '\0');
+        name.resize(m_length);
         char* out = name.data();
         for (std::size_t i = 0; i < m_count; ++i) {
             out = copyPiece(out, m_data[i], m_size[i]);
         }
-        return name;
     }
 
 private:
@@ -190,11 +189,11 @@ private:
 
 } // namespace
 
-std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                          DateTime newCreationTime, DateTime newModificationTime)
+void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
 {
-    std::vector<NewNameEntry> list;
-    list.reserve(targets.size());
+    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers.
+    list.resize(targets.size());
 
     const NumberFields numbers = readNumberFields(settings);
     const int mode = settings.rdgpMode;
@@ -284,14 +283,23 @@ std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets,
             break;
         }
 
-        list.push_back({pieces.join(), settings.ckboxCTime ? createdText : target.Created,
-                        settings.ckboxUTime ? modifiedText : target.Modified});
+        NewNameEntry& entry = list[i];
+        pieces.joinInto(entry.Name);
+        entry.Created = settings.ckboxCTime ? createdText : target.Created;
+        entry.Modified = settings.ckboxUTime ? modifiedText : target.Modified;
 
         if (++subIndex == numbers.subCount) {
             subIndex = 0;
             ++group;
         }
     }
+}
+
+std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                          DateTime newCreationTime, DateTime newModificationTime)
+{
+    std::vector<NewNameEntry> list;
+    MakeNewNameList(targets, settings, newCreationTime, newModificationTime, list);
     return list;
 }
 

@@ -13,4 +13,9 @@ namespace zenkaru {
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                           DateTime newCreationTime, DateTime newModificationTime);
 
+// The same into an existing list, reusing its rows' text buffers: the rebuild that runs on every
+// keystroke then allocates nothing once the list has its size.
+void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list);
+
 } // namespace zenkaru

@@ -206,6 +206,26 @@ TEST(MakeNewNameList, OneEntryPerRowWithTimesAppliedOnlyWhenSwitchedOn)
     EXPECT_EQ(swapped[1].Modified, "2011/12/31 23:59:58");
 }
 
+TEST(MakeNewNameList, RebuildIntoThePreviousListLeavesNothingOfIt)
+{
+    // Longer names, times switched on and more rows first, then a rebuild that needs none of them.
+    ConversionSettings before;
+    before.cbboxFName = "a long front text that outgrows every name_";
+    before.ckboxCTime = true;
+    before.ckboxUTime = true;
+    std::vector<FileEntry> moreRows = kWorkedTargets;
+    moreRows.push_back({"extra.txt", "1 KB", "txt", "2003/03/03 03:03:03", "2004/04/04 04:04:04"});
+    std::vector<NewNameEntry> list = MakeNewNameList(moreRows, before, kCreation, kModification);
+
+    ConversionSettings after;
+    after.rdgpMode = 5;
+    MakeNewNameList(kWorkedTargets, after, kCreation, kModification, list);
+    EXPECT_EQ(list, MakeNewNameList(kWorkedTargets, after, kCreation, kModification));
+
+    MakeNewNameList({}, after, kCreation, kModification, list);
+    EXPECT_TRUE(list.empty());
+}
+
 struct NameCase
 {
     const char* name;
