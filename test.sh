@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, checks the layering, builds, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+scripts/check-layers.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
