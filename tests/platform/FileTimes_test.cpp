@@ -21,20 +21,9 @@ using test::dateTime;
 using test::ScopedTimeZone;
 using test::statOf;
 using test::TempFolder;
+using test::utcSeconds;
 
 constexpr FileTime kUnixEpoch = 116'444'736'000'000'000;
-
-std::int64_t utcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return ::timegm(&fields);
-}
 
 TEST(FileTimes, ZeroFileTimeIsTheZeroDate)
 {

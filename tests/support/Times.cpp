@@ -14,7 +14,9 @@ DateTime dateTime(int year, int month, int day, int hour, int minute, int second
     return *value;
 }
 
-std::time_t localSeconds(int year, int month, int day, int hour, int minute, int second)
+namespace {
+
+std::tm fieldsOf(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm fields{};
     fields.tm_year = year - 1900;
@@ -24,7 +26,21 @@ std::time_t localSeconds(int year, int month, int day, int hour, int minute, int
     fields.tm_min = minute;
     fields.tm_sec = second;
     fields.tm_isdst = -1;
+    return fields;
+}
+
+} // namespace
+
+std::time_t localSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm fields = fieldsOf(year, month, day, hour, minute, second);
     return std::mktime(&fields);
+}
+
+std::time_t utcSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm fields = fieldsOf(year, month, day, hour, minute, second);
+    return ::timegm(&fields);
 }
 
 std::string localDayText(std::time_t moment)
