@@ -39,24 +39,25 @@ NameSet::NameSet(std::vector<std::string> names) : m_names(std::move(names))
     m_slots.assign(capacity, 0);
     m_mask = capacity - 1;
     for (std::size_t i = 0; i < m_names.size(); ++i) {
-        std::size_t slot = HashName(m_names[i]) & m_mask;
+        const std::uint64_t hash = HashName(m_names[i]);
+        if (contains(m_names[i], hash)) {
+            continue;
+        }
+        std::size_t slot = hash & m_mask;
         while (m_slots[slot] != 0) {
-            if (m_names[m_slots[slot] - 1] == m_names[i]) {
-                break;
-            }
             slot = (slot + 1) & m_mask;
         }
-        m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+        m_slots[slot] = (hash & ~0xFFFFFFFFULL) | (i + 1);
     }
 }
 
-bool NameSet::contains(std::string_view name) const
+bool NameSet::contains(std::string_view name, std::uint64_t hash) const
 {
     if (m_slots.empty()) {
         return false;
     }
-    for (std::size_t slot = HashName(name) & m_mask; m_slots[slot] != 0; slot = (slot + 1) & m_mask) {
-        if (m_names[m_slots[slot] - 1] == name) {
+    for (std::size_t slot = hash & m_mask; m_slots[slot] != 0; slot = (slot + 1) & m_mask) {
+        if ((m_slots[slot] >> 32) == (hash >> 32) && m_names[(m_slots[slot] & 0xFFFFFFFFU) - 1] == name) {
             return true;
         }
     }

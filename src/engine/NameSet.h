@@ -19,12 +19,23 @@ public:
     NameSet() = default;
     explicit NameSet(std::vector<std::string> names);
 
-    bool contains(std::string_view name) const;
+    bool contains(std::string_view name) const { return contains(name, HashName(name)); }
+    // The same with the name's HashName, when the caller has it already.
+    bool contains(std::string_view name, std::uint64_t hash) const;
+    // Asks for the slot of a name with this hash to be fetched ahead of a contains().
+    void prefetch(std::uint64_t hash) const
+    {
+        if (!m_slots.empty()) {
+            __builtin_prefetch(&m_slots[hash & m_mask]);
+        }
+    }
     std::size_t size() const { return m_names.size(); }
 
 private:
     std::vector<std::string> m_names;
-    std::vector<std::uint32_t> m_slots; // 1 + index into m_names; 0 is a free slot
+    // The top half of the name's hash, and 1 + its index in m_names; 0 is a free slot. The hash
+    // spares reading a name that cannot be the one asked for.
+    std::vector<std::uint64_t> m_slots;
     std::size_t m_mask = 0;
 };
 

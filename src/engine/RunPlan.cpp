@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace zenkaru {
@@ -9,54 +10,86 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// A name that stays inside its folder; anything else would reach into another folder or the
-// folder itself.
-bool isPlainName(std::string_view name)
+// Whether a byte of the word is zero: the classic test, eight bytes at once.
+constexpr bool hasZeroByte(std::uint64_t word)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
 }
 
-// Every old and new name of the rows, each with the row that leaves it and the row that takes it.
+// A name that stays inside its folder; anything else would reach into another folder or the
+// folder itself. Asked for every name on every keystroke, so "/" and NUL are looked for eight
+// bytes at a time.
+bool isPlainName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2FULL;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        if (hasZeroByte(word) || hasZeroByte(word ^ kSlashes)) {
+            return false;
+        }
+    }
+    for (; i < name.size(); ++i) {
+        if (name[i] == '/' || name[i] == '\0') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows' old and new names in one open-addressed table. A slot holds the top half of the name's
+// hash and which row's name it is, so that a probe reads a name only when the hashes agree: the
+// table is walked twice per row on every keystroke, on lists of 100,000 rows.
 class NameTable final
 {
 public:
-    struct Entry
-    {
-        std::string_view name;
-        std::uint32_t oldRow = kNone;
-        std::uint32_t newRow = kNone;
-    };
-
-    explicit NameTable(std::size_t names)
+    NameTable(std::span<const PlanRow> rows, std::size_t names) : m_rows(rows)
     {
         const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
-        m_slots.assign(capacity, kNone);
+        m_slots.assign(capacity, kFree);
         m_mask = capacity - 1;
-        m_entries.reserve(names);
     }
 
-    // The index of the name's entry, made when it is new.
-    std::uint32_t find(std::string_view name)
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    // Adds row's old name, unless another row has the same old name already: then that row owns it.
+    void addOld(std::uint32_t row, std::uint64_t hash)
     {
-        std::size_t slot = HashName(name) & m_mask;
-        while (m_slots[slot] != kNone) {
-            if (m_entries[m_slots[slot]].name == name) {
-                return m_slots[slot];
+        std::size_t slot = hash & m_mask;
+        for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
+            if (agrees(m_slots[slot], hash, m_rows[row].oldName) && !isNew(m_slots[slot])) {
+                return;
             }
-            slot = (slot + 1) & m_mask;
         }
-        m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
-        m_entries.push_back(Entry{name});
-        return m_slots[slot];
+        m_slots[slot] = pack(hash, row * 2);
     }
 
-    Entry& operator[](std::uint32_t index) { return m_entries[index]; }
+    // Adds row's new name. `owner`: the row whose old name it is; `taken`: the first row that goes
+    // to the same name before this one, which keeps the entry.
+    void addNew(std::uint32_t row, std::uint64_t hash, std::uint32_t& owner, std::uint32_t& taken)
+    {
+        owner = kNone;
+        taken = kNone;
+        std::size_t slot = hash & m_mask;
+        for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
+            if (agrees(m_slots[slot], hash, m_rows[row].newName)) {
+                (isNew(m_slots[slot]) ? taken : owner) = rowOf(m_slots[slot]);
+            }
+        }
+        if (taken == kNone) {
+            m_slots[slot] = pack(hash, row * 2 + 1);
+        }
+    }
 
     bool contains(std::string_view name) const
     {
-        for (std::size_t slot = HashName(name) & m_mask; m_slots[slot] != kNone; slot = (slot + 1) & m_mask) {
-            if (m_entries[m_slots[slot]].name == name) {
+        const std::uint64_t hash = HashName(name);
+        for (std::size_t slot = hash & m_mask; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
+            if (agrees(m_slots[slot], hash, name)) {
                 return true;
             }
         }
@@ -64,8 +97,27 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t> m_slots;
-    std::vector<Entry> m_entries;
+    static constexpr std::uint64_t kFree = 0;
+
+    static std::uint64_t pack(std::uint64_t hash, std::uint32_t id) { return (hash & ~0xFFFFFFFFULL) | (id + 1U); }
+    static bool isNew(std::uint64_t slot) { return ((slot & 0xFFFFFFFFU) - 1) % 2 == 1; }
+    static std::uint32_t rowOf(std::uint64_t slot)
+    {
+        return static_cast<std::uint32_t>(((slot & 0xFFFFFFFFU) - 1) / 2);
+    }
+
+    std::string_view nameOf(std::uint64_t slot) const
+    {
+        const PlanRow& row = m_rows[rowOf(slot)];
+        return isNew(slot) ? row.newName : row.oldName;
+    }
+    bool agrees(std::uint64_t slot, std::uint64_t hash, std::string_view name) const
+    {
+        return (slot >> 32) == (hash >> 32) && nameOf(slot) == name;
+    }
+
+    std::span<const PlanRow> m_rows;
+    std::vector<std::uint64_t> m_slots;
     std::size_t m_mask = 0;
 };
 
@@ -79,6 +131,10 @@ std::string temporaryName(const NameTable& names, const NameSet& existing)
     }
     return name;
 }
+
+// How many rows ahead the hash tables are asked to fetch their slot: enough to hide a trip to
+// memory behind the rows between.
+constexpr std::size_t kPrefetchDistance = 8;
 
 } // namespace
 
@@ -114,42 +170,59 @@ void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& exis
     plan.temporaryName.clear();
     plan.conflicts = 0;
 
+    // Rows whose old name can be in the folder; the others leave no name free.
+    std::vector<bool> oldPlain(count, false);
     for (std::size_t i = 0; i < count; ++i) {
         const PlanRow& row = rows[i];
         if (row.placeholder) {
             states[i] = RowState::Placeholder;
-        } else if (!isPlainName(row.oldName) || !isPlainName(row.newName)) {
+            continue;
+        }
+        oldPlain[i] = isPlainName(row.oldName);
+        if (!oldPlain[i] || !isPlainName(row.newName)) {
             states[i] = RowState::Invalid;
         } else if (row.newName.size() > kMaxNameBytes) {
             states[i] = RowState::TooLong;
         }
     }
 
-    NameTable names(sameFolder ? count * 2 : count);
+    // The hashes first, in one pass over the names, so that the table's loops can fetch ahead.
+    std::vector<std::uint64_t> oldHash(sameFolder ? count : 0);
+    std::vector<std::uint64_t> newHash(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (states[i] == RowState::Ready) {
+            newHash[i] = HashName(rows[i].newName);
+        }
+        if (sameFolder && oldPlain[i]) {
+            oldHash[i] = HashName(rows[i].oldName);
+        }
+    }
+
+    NameTable names(rows, sameFolder ? count * 2 : count);
     if (sameFolder) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (states[i] != RowState::Placeholder && isPlainName(rows[i].oldName)) {
-                NameTable::Entry& entry = names[names.find(rows[i].oldName)];
-                // Two rows of one entry: the first one owns it, the other fails on the disk.
-                if (entry.oldRow == kNone) {
-                    entry.oldRow = static_cast<std::uint32_t>(i);
-                }
+            if (i + kPrefetchDistance < count) {
+                names.prefetch(oldHash[i + kPrefetchDistance]);
+            }
+            if (oldPlain[i]) {
+                names.addOld(static_cast<std::uint32_t>(i), oldHash[i]);
             }
         }
     }
-    // The entry of each row's new name, and the rows that go to one name.
-    std::vector<std::uint32_t> target(count, kNone);
+    // The row that leaves each row's new name, and the rows that go to one name.
+    std::vector<std::uint32_t> owner(count, kNone);
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchDistance < count) {
+            names.prefetch(newHash[i + kPrefetchDistance]);
+        }
         if (states[i] != RowState::Ready) {
             continue;
         }
-        target[i] = names.find(rows[i].newName);
-        NameTable::Entry& entry = names[target[i]];
-        if (entry.newRow == kNone) {
-            entry.newRow = static_cast<std::uint32_t>(i);
-        } else {
+        std::uint32_t taken = kNone;
+        names.addNew(static_cast<std::uint32_t>(i), newHash[i], owner[i], taken);
+        if (taken != kNone) {
             states[i] = RowState::Duplicate;
-            states[entry.newRow] = RowState::Duplicate;
+            states[taken] = RowState::Duplicate;
         }
     }
 
@@ -158,16 +231,19 @@ void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& exis
     std::vector<std::uint32_t> waiter(count, kNone);
     std::vector<bool> keeps(count, false);
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchDistance < count && owner[i + kPrefetchDistance] == kNone) {
+            existing.prefetch(newHash[i + kPrefetchDistance]);
+        }
         if (states[i] != RowState::Ready) {
             continue;
         }
-        const std::uint32_t owner = names[target[i]].oldRow;
-        if (owner == i && rows[i].movesAway) {
+        const std::uint32_t from = owner[i];
+        if (from == i && rows[i].movesAway) {
             keeps[i] = true;
-        } else if (owner != kNone && owner != i && rows[owner].movesAway) {
-            blocker[i] = owner;
-            waiter[owner] = static_cast<std::uint32_t>(i);
-        } else if (owner != kNone || existing.contains(rows[i].newName)) {
+        } else if (from != kNone && from != i && rows[from].movesAway) {
+            blocker[i] = from;
+            waiter[from] = static_cast<std::uint32_t>(i);
+        } else if (from != kNone || existing.contains(rows[i].newName, newHash[i])) {
             states[i] = RowState::Exists;
         }
     }

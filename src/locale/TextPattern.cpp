@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utext.h>
 
 namespace zenkaru {
@@ -123,6 +125,9 @@ struct TextPattern::Impl
     std::vector<Piece> replacement;
     std::int32_t stepsLeft = kStepsPerPattern;
     UText input = UTEXT_INITIALIZER;
+    // The text of the row being matched in UTF-16, where ICU matches fastest; the buffer is kept.
+    std::u16string wide;
+    icu::UnicodeString wideText;
 
     ~Impl() { utext_close(&input); }
 
@@ -191,9 +196,26 @@ TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string
 {
     Impl& impl = *m_impl;
     UErrorCode status = U_ZERO_ERROR;
-    // Matched over the UTF-8 bytes themselves, so that every index ICU gives is a byte offset.
-    utext_openUTF8(&impl.input, text.data(), static_cast<std::int64_t>(text.size()), &status);
-    impl.matcher->reset(&impl.input);
+    // Valid UTF-8 is matched in UTF-16, and ICU's indices are then counted back into bytes. Other
+    // bytes are matched over the UTF-8 text itself, where every index ICU gives is a byte offset, and
+    // each ill-formed byte reads as U+FFFD.
+    bool wide = false;
+    if (text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        impl.wide.resize(text.size());
+        std::int32_t length = 0;
+        u_strFromUTF8(impl.wide.data(), static_cast<std::int32_t>(impl.wide.size()), &length, text.data(),
+                      static_cast<std::int32_t>(text.size()), &status);
+        wide = U_SUCCESS(status);
+        if (wide) {
+            impl.wideText.setTo(false, impl.wide.data(), length);
+            impl.matcher->reset(impl.wideText);
+        }
+    }
+    if (!wide) {
+        status = U_ZERO_ERROR;
+        utext_openUTF8(&impl.input, text.data(), static_cast<std::int64_t>(text.size()), &status);
+        impl.matcher->reset(&impl.input);
+    }
     const bool found = U_SUCCESS(status) && impl.matcher->find(status);
     if (U_FAILURE(status)) {
         error = {PatternError::Where::Match, u_errorName(status), -1};
@@ -202,13 +224,30 @@ TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string
     if (!found) {
         return Result::NoMatch;
     }
+    // The byte offset of a UTF-16 index into valid UTF-8: one unit per character, two for those
+    // written with four bytes.
+    const auto byteOffset = [&](std::int64_t index) {
+        if (!wide) {
+            return static_cast<std::size_t>(index);
+        }
+        std::size_t bytes = 0;
+        for (std::int64_t units = 0; units < index;) {
+            const auto lead = static_cast<unsigned char>(text[bytes]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            bytes += length;
+        }
+        return bytes;
+    };
     const auto slice = [&](int group) {
         const std::int64_t start = impl.matcher->start64(group, status);
         const std::int64_t end = impl.matcher->end64(group, status);
         // A group that took no part in the match has no text.
-        return start < 0 || end < start
-                   ? std::string_view()
-                   : text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        if (start < 0 || end < start) {
+            return std::string_view();
+        }
+        const std::size_t from = byteOffset(start);
+        return text.substr(from, byteOffset(end) - from);
     };
     const std::string_view match = slice(0);
     const std::size_t matchStart = static_cast<std::size_t>(match.data() - text.data());
