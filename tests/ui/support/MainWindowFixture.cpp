@@ -1,0 +1,99 @@
+#include "MainWindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include "storage/FormatFile.h"
+#include "storage/OptionFile.h"
+#include "ui/ListView.h"
+#include "ui/TfrmLog.h"
+#include "ui/TfrmMain.h"
+#include "ui/UiText.h"
+#include "ui_TfrmMain.h"
+
+namespace zenkaru::test {
+
+MainWindowFixture::MainWindowFixture() = default;
+
+MainWindowFixture::~MainWindowFixture()
+{
+    m_window.reset();
+}
+
+void MainWindowFixture::writeDefaultSettingsFiles()
+{
+    OptionSettings options;
+    QVERIFY(ReadWriteOptionFile(toStdString(programFolder()) + "Zenkaru.opt", 1, options));
+    ConversionSettings settings;
+    QVERIFY(ReadWriteFormatFile(toStdString(programFolder()) + "Zenkaru.fmt", 1, settings));
+}
+
+void MainWindowFixture::start()
+{
+    AppLocations locations{programFolder(), documents()};
+    m_window = std::make_unique<TfrmMain>(m_head, m_dialogs, locations);
+    m_log = new TfrmLog(m_head, m_dialogs, m_window.get());
+    m_window->setLogWindow(m_log);
+    m_window->show();
+}
+
+Ui::TfrmMain& MainWindowFixture::ui() const
+{
+    return *m_window->form();
+}
+
+void makeFiles(const QString& folder, const QStringList& names, qint64 size)
+{
+    for (const QString& name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+        file.write(QByteArray(size, 'x'));
+    }
+}
+
+void makeFolder(const QString& folder, const QString& name)
+{
+    QVERIFY(QDir(folder).mkpath(name));
+}
+
+QStringList namesOf(const std::vector<FileEntry>& rows)
+{
+    QStringList names;
+    for (const FileEntry& row : rows) {
+        names.append(toQString(row.Name));
+    }
+    return names;
+}
+
+QStringList namesOf(const std::vector<NewNameEntry>& rows)
+{
+    QStringList names;
+    for (const NewNameEntry& row : rows) {
+        names.append(toQString(row.Name));
+    }
+    return names;
+}
+
+void selectRows(ListView& list, const std::vector<int>& rows)
+{
+    QItemSelection selection;
+    for (const int row : rows) {
+        const QModelIndex index = list.model()->index(row, 0);
+        selection.select(index, index);
+    }
+    list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+std::vector<int> selectedRows(const ListView& list)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace zenkaru::test
