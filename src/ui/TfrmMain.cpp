@@ -192,8 +192,12 @@ void TfrmMain::FormCreate()
 {
     setMinimumWidth(kMinimumWidth);
 
-    ui->tbarMenu4->addWidget(ui->cbboxOldFolder);
-    ui->tbarMenu5->addWidget(ui->cbboxNewFolder);
+    // The folder boxes stand after their buttons on the tool bars.
+    for (auto [bar, button] :
+         {std::pair{ui->tbarMenu4, ui->OpenOldFolder}, std::pair{ui->tbarMenu5, ui->OpenNewFolder}}) {
+        bar->removeAction(button);
+        bar->insertAction(bar->actions().value(0), button);
+    }
     for (QComboBox* box : findChildren<QComboBox*>()) {
         box->setCompleter(nullptr);
     }
@@ -235,7 +239,8 @@ void TfrmMain::FormCreate()
     // Folders dropped from a file manager anywhere on the window.
     setAcceptDrops(true);
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child->acceptDrops() && child != ui->lstvObj->viewport() && child != ui->lstvObj) {
+        const bool takesText = qobject_cast<QLineEdit*>(child) != nullptr;
+        if ((takesText || child->acceptDrops()) && child != ui->lstvObj->viewport() && child != ui->lstvObj) {
             child->installEventFilter(this);
         }
     }
@@ -528,10 +533,14 @@ void TfrmMain::nameControlsForScreenReaders()
             box->lineEdit()->setAccessibleName(box->accessibleName());
         }
     }
+    // The buttons a bar shows when it is too narrow for all its items.
     for (QToolBar* bar : findChildren<QToolBar*>()) {
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
             more->setAccessibleName(QStringLiteral("その他のボタン"));
         }
+    }
+    if (auto* more = ui->mMenu->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("その他のメニュー"));
     }
 }
 

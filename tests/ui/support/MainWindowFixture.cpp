@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
+#include "ui/FileEntryModel.h"
 #include "ui/ListView.h"
+#include "ui/LogModel.h"
+#include "ui/NewNameModel.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -36,7 +40,19 @@ void MainWindowFixture::start()
     m_window = std::make_unique<TfrmMain>(m_head, m_dialogs, locations);
     m_log = new TfrmLog(m_head, m_dialogs, m_window.get());
     m_window->setLogWindow(m_log);
+    // Every change the window makes to its lists is checked against the model rules as it happens.
+    for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
+             &m_window->oldRows(), &m_window->objRows(), &m_window->newRows(), &m_log->rows()}) {
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
     m_window->show();
+}
+
+void MainWindowFixture::restart()
+{
+    m_window.reset();
+    m_head = UnitHead{};
+    start();
 }
 
 Ui::TfrmMain& MainWindowFixture::ui() const

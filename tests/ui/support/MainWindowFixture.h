@@ -54,6 +54,8 @@ public:
     void writeDefaultSettingsFiles();
     // Makes the windows and shows the main one, which runs its start-up.
     void start();
+    // Closes the windows and starts afresh over the same folders.
+    void restart();
 
     TfrmMain& window() const { return *m_window; }
     Ui::TfrmMain& ui() const;

@@ -115,6 +115,7 @@ std::optional<ScriptedUserDialogs::Step> ScriptedUserDialogs::take(Kind kind, co
         return std::nullopt;
     }
     Step step = m_script.front();
+    m_script.pop_front();
     if (step.kind != kind || !step.text.match(text).hasMatch()) {
         QTest::qFail(qPrintable(QStringLiteral("asked ") + question +
                                 QStringLiteral("\n   expected %1: %2")
@@ -122,7 +123,6 @@ std::optional<ScriptedUserDialogs::Step> ScriptedUserDialogs::take(Kind kind, co
                      __FILE__, __LINE__);
         return std::nullopt;
     }
-    m_script.pop_front();
     return step;
 }
 

@@ -1,0 +1,107 @@
+// Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB]
+#include <cstdio>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "storage/FormatFile.h"
+#include "storage/OptionFile.h"
+#include "support/MainWindowFixture.h"
+#include "ui/Appearance.h"
+#include "ui/ListView.h"
+#include "ui/TfrmLog.h"
+#include "ui/TfrmMain.h"
+#include "ui/UiText.h"
+#include "ui_TfrmMain.h"
+
+namespace {
+
+// Nothing should ask anything here; whatever does is printed and answered with a cancel.
+class PrintingDialogs final : public zenkaru::UserDialogs
+{
+public:
+    void message(QWidget*, const QString& text) override { say("message", text); }
+    void error(QWidget*, const QString& text) override { say("error", text); }
+    bool confirm(QWidget*, const QString& text) override { return say("confirm", text), false; }
+    void warning(QWidget*, const QString& text, const QString&) override { say("warning", text); }
+    std::optional<QString> inputText(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        return say("input", caption), std::nullopt;
+    }
+    QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
+    {
+        return say("open", title), QString();
+    }
+    QString saveFile(QWidget*, const QString& title, const QString&, const QString&) override
+    {
+        return say("save", title), QString();
+    }
+    QString selectFolder(QWidget*, const QString& title) override { return say("folder", title), QString(); }
+    void showModal(QDialog& window) override { say("window", window.windowTitle()); }
+
+private:
+    static void say(const char* kind, const QString& text)
+    {
+        std::fprintf(stderr, "unexpected %s: %s\n", kind, qPrintable(text));
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    zenkaru::ApplyApplicationLook(application);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zenkaru_screenshot OUT.png\n");
+        return 2;
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir home;
+    const QString photos = home.path() + QStringLiteral("/写真");
+    zenkaru::test::makeFolder(home.path(), QStringLiteral("写真"));
+    zenkaru::test::makeFiles(photos,
+                             {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
+                              "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
+                             180000);
+    zenkaru::OptionSettings options;
+    zenkaru::ReadWriteOptionFile(zenkaru::toStdString(program.path()) + "/Zenkaru.opt", 1, options);
+    zenkaru::ConversionSettings settings;
+    settings.cbboxFName = "京都旅行_";
+    settings.editSNo = "1";
+    settings.rdgpExt = 2;
+    zenkaru::ReadWriteFormatFile(zenkaru::toStdString(program.path()) + "/Zenkaru.fmt", 1, settings);
+
+    zenkaru::UnitHead head;
+    PrintingDialogs dialogs;
+    zenkaru::TfrmMain window(head, dialogs, {program.path() + QStringLiteral("/"), photos});
+    zenkaru::TfrmLog log(head, dialogs, &window);
+    window.setLogWindow(&log);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return 1;
+    }
+
+    Ui::TfrmMain& ui = *window.form();
+    window.lstvOldColumnClick(0);
+    window.lstvOldColumnClick(0);
+    zenkaru::test::selectRows(*ui.lstvOld, {0, 1, 2, 3, 4});
+    window.AddListExecute();
+    zenkaru::test::selectRows(*ui.lstvObj, {2});
+    window.MoveInsertExecute();
+    zenkaru::test::selectRows(*ui.lstvOld, {0});
+    // A second argument picks another tab of the settings, to look at it.
+    if (argc > 2) {
+        ui.PageControl1->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    }
+    QTest::qWait(200);
+
+    const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+    return saved ? 0 : 1;
+}
