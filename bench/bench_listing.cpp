@@ -2,61 +2,34 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "platform/FolderListing.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 constexpr int kFileCount = 100'000;
 
 // A folder of empty files, made once for the whole run and removed at its end.
-class FullFolder final
+const zenkaru::test::TempFolder& folder()
 {
-public:
-    FullFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zenkaru-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        m_path = pattern;
+    static const zenkaru::test::TempFolder instance;
+    static const bool filled = [] {
         char name[32];
         for (int i = 0; i < kFileCount; ++i) {
-            std::snprintf(name, sizeof name, "/IMG_%06d.jpg", i);
-            const int fd = ::open((m_path + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0) {
-                std::perror("open");
-                std::exit(1);
-            }
-            ::close(fd);
+            std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
+            zenkaru::test::writeFile(instance / name, "");
         }
-    }
-    ~FullFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    FullFolder(const FullFolder&) = delete;
-    FullFolder& operator=(const FullFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-const FullFolder& folder()
-{
-    static const FullFolder instance;
+        return true;
+    }();
+    static_cast<void>(filled);
     return instance;
 }
 

@@ -16,7 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/run/ConversionRun.h"
+#include "run/ConversionRun.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -49,32 +50,13 @@ void reportRatio(benchmark::State& state, const char* bareName, const std::vecto
     state.counters["ratio"] = median(run) / median(bare);
 }
 
-class ScratchFolder final
+// A new subfolder of `scratch`.
+std::string subfolder(const test::TempFolder& scratch, const std::string& name)
 {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zenkaru-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        m_path = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(m_path); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string sub(const std::string& name) const
-    {
-        const std::string path = m_path + "/" + name;
-        std::filesystem::create_directory(path);
-        return path;
-    }
-
-private:
-    std::string m_path;
-};
+    const std::string path = scratch / name;
+    std::filesystem::create_directory(path);
+    return path;
+}
 
 std::string numbered(char prefix, std::size_t i)
 {
@@ -92,8 +74,8 @@ FileEntry fileRow(const std::string& name)
 void BM_Rename100kVersusRenameat2(benchmark::State& state)
 {
     constexpr std::size_t kFiles = 100'000;
-    const ScratchFolder scratch;
-    const std::string folder = scratch.sub("files");
+    const test::TempFolder scratch;
+    const std::string folder = subfolder(scratch, "files");
 
     ConversionRequest request;
     request.sourceFolder = folder;
@@ -177,10 +159,10 @@ void BM_Copy1000x1MiBVersusCp(benchmark::State& state)
 {
     constexpr std::size_t kFiles = 1'000;
     constexpr std::size_t kSize = 1 << 20;
-    const ScratchFolder scratch;
-    const std::string source = scratch.sub("source");
-    const std::string runTarget = scratch.sub("run");
-    const std::string cpTarget = scratch.sub("cp");
+    const test::TempFolder scratch;
+    const std::string source = subfolder(scratch, "source");
+    const std::string runTarget = subfolder(scratch, "run");
+    const std::string cpTarget = subfolder(scratch, "cp");
 
     std::mt19937_64 random(42);
     std::string bytes(kSize, '\0');

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/NewNameBuilder.h"
-#include "platform/locale/TextCase.h"
+#include "locale/Utf8.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DatePattern.h"
 #include "storage/FormatFile.h"
 #include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
@@ -45,13 +46,13 @@ void FuzzOptions(std::span<const std::uint8_t> bytes)
     OptionSettings first;
     const bool whole = LoadOptionSettings(bytes, first);
     Require(whole == (bytes.size() >= kOptionFileSize));
-    Require(first.rdgpYearFmt >= -1 && first.rdgpYearFmt <= 5);
+    Require(first.dateFormat.rdgpYearFmt >= -1 && first.dateFormat.rdgpYearFmt <= 5);
     OptionSettings second;
     Require(LoadOptionSettings(OptionSettingsBytes(first), second));
     OptionSettings third;
     Require(LoadOptionSettings(OptionSettingsBytes(second), third));
     Require(third == second);
-    (void)DateFormatOptionsOf(first);
+    (void)BuildUserDateFormat(first.dateFormat);
 }
 
 void FuzzWindow(std::span<const std::uint8_t> bytes)

@@ -1,8 +1,8 @@
 #include "cli/Commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -11,12 +11,17 @@
 #include "cli/CommandLine.h"
 #include "cli/SettingsFields.h"
 #include "engine/NewNameBuilder.h"
-#include "engine/run/ConversionRun.h"
-#include "engine/run/ResultLog.h"
-#include "engine/run/Undo.h"
+#include "engine/SourceList.h"
+#include "engine/TimeStampRules.h"
+#include "platform/Clock.h"
 #include "platform/FolderListing.h"
-#include "platform/locale/TextCompare.h"
+#include "platform/WholeFile.h"
+#include "run/ConversionRun.h"
+#include "run/ResultLog.h"
+#include "run/RunMessages.h"
+#include "run/Undo.h"
 #include "storage/FormatFile.h"
+#include "storage/RecordFile.h"
 
 namespace zenkaru {
 namespace {
@@ -37,10 +42,19 @@ CommandError usageError(std::string message)
 }
 
 // The program's own messages name the file on the line before them, as the window's folder
-// messages do.
-std::string aboutFile(const std::string& path, const std::string& message)
+// messages do; the system's reason, when there is one, follows them.
+std::string aboutFile(const std::string& path, const std::string& message, std::error_code reason = {})
 {
-    return path + "\n" + message;
+    return path + "\n" + message + (reason ? "\n" + reason.message() : std::string());
+}
+
+std::string timeFieldsMessage(const TimeFieldsError& error)
+{
+    const DateTimeFields& f = error.fields;
+    return std::string(error.row == TimeStampRow::Creation ? "作成日時の変更" : "更新日時の変更") + ": " +
+           std::to_string(f.year) + "/" + std::to_string(f.month) + "/" + std::to_string(f.day) + " " +
+           std::to_string(f.hour) + ":" + std::to_string(f.minute) + ":" + std::to_string(f.second) +
+           " は正しい日付と時刻ではありません。";
 }
 
 // Messages and log lines are held with "\r\n" line breaks; a terminal gets "\n".
@@ -69,43 +83,25 @@ Session buildSession(const CommandLine& line)
 {
     Session session;
     if (line.formatFile) {
-        if (!ReadWriteFormatFile(*line.formatFile, 0, session.settings)) {
-            throw CommandError{aboutFile(*line.formatFile, "エラーが発生しました。\n変換設定データを読み込めません。")};
+        // ReadWriteFormatFile's load, keeping the reason a file could not be read.
+        std::array<std::uint8_t, kFormatFileSize> record{};
+        std::size_t read = 0;
+        const std::error_code error = ReadRecordFile(*line.formatFile, record, read);
+        if (error || !LoadConversionSettings(std::span(record).first(read), session.settings)) {
+            throw CommandError{
+                aboutFile(*line.formatFile, "エラーが発生しました。\n変換設定データを読み込めません。", error)};
         }
-        RunTimeStampClicks(session.settings);
+        RunTimeStampClicks(session.settings, Clock::now());
     }
     for (const std::string& assignment : line.assignments) {
-        if (std::string error = SetSettingsField(session.settings, assignment); !error.empty()) {
+        if (std::string error = SetSettingsField(session.settings, assignment, Clock::now()); !error.empty()) {
             throw usageError(std::move(error));
         }
     }
-    if (std::string error = ApplyTimeFields(session.settings, session.times); !error.empty()) {
-        throw CommandError{std::move(error)};
+    if (const std::optional<TimeFieldsError> error = ApplyTimeFields(session.settings, session.times)) {
+        throw CommandError{timeFieldsMessage(*error)};
     }
     return session;
-}
-
-std::error_code readWholeFile(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {errno, std::generic_category()};
-    }
-    // A folder fails in read() with its own reason.
-    std::error_code error;
-    char buffer[65536];
-    while (!error) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno != EINTR) {
-            error = {errno, std::generic_category()};
-        } else if (n == 0) {
-            break;
-        } else if (n > 0) {
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return error;
 }
 
 // Whether the log can be written there, told before the run; the write itself comes after it.
@@ -128,18 +124,26 @@ void requireFolder(const std::string& folder, const char* emptyMessage)
     if (folder.empty()) {
         throw CommandError{emptyMessage};
     }
-    struct stat info = {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        throw CommandError{aboutFile(folder, "指定されたフォルダがありません。")};
+    if (const std::error_code error = CheckFolder(folder)) {
+        throw CommandError{aboutFile(folder, "指定されたフォルダがありません。", error)};
     }
+}
+
+// Every entry of a folder that passes the filter, in enumeration order.
+std::vector<FileEntry> listFolder(const std::string& folder, const std::string& extFilter, bool showFolders)
+{
+    std::vector<FileEntry> rows;
+    if (const std::error_code error = ListOldFolder(folder, extFilter, showFolders, rows)) {
+        throw CommandError{aboutFile(folder, "フォルダを読み込めません。", error)};
+    }
+    return rows;
 }
 
 // The source list in ascending order of the name column, compared as the window's column sort does.
 std::vector<FileEntry> sortedSourceList(const std::string& folder, const ConversionSettings& settings)
 {
-    std::vector<FileEntry> rows = ListOldFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return CompareTextIgnoreCase(a.Name, b.Name) < 0; });
+    std::vector<FileEntry> rows = listFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
+    SortByName(rows);
     return rows;
 }
 
@@ -151,7 +155,7 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSetti
     if (line.operands.size() == 1) {
         return sortedSourceList(folder, settings);
     }
-    const std::vector<FileEntry> entries = ListOldFolder(folder, "*", true);
+    const std::vector<FileEntry> entries = listFolder(folder, "*", true);
     std::vector<FileEntry> targets;
     std::set<std::string> named;
     for (auto name = line.operands.begin() + 1; name != line.operands.end(); ++name) {
@@ -215,7 +219,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     }
     if (line.logFile) {
         if (const std::error_code error = checkLogPlace(*line.logFile)) {
-            throw CommandError{aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message())};
+            throw CommandError{aboutFile(*line.logFile, "ログファイルを保存できません。", error)};
         }
     }
 
@@ -233,12 +237,12 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     for (const LogEntry& row : result.log) {
         out << terminalLines(FormatLogLine(row));
     }
-    out << result.summary << '\n';
+    out << RunSummaryText(result) << '\n';
 
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
     if (line.logFile) {
         if (const std::error_code error = WriteLogFile(*line.logFile, result.log)) {
-            err << aboutFile(*line.logFile, "ログファイルを保存できません。\n" + error.message()) << '\n';
+            err << aboutFile(*line.logFile, "ログファイルを保存できません。", error) << '\n';
             status = kExitSomeFailed;
         }
     }
@@ -249,8 +253,8 @@ int undoCommand(const CommandLine& line, std::ostream& out)
 {
     const std::string& path = line.operands.front();
     std::string text;
-    if (const std::error_code error = readWholeFile(path, text)) {
-        throw CommandError{aboutFile(path, "ログファイルを読み込めません。\n" + error.message())};
+    if (const std::error_code error = ReadWholeFile(path, text)) {
+        throw CommandError{aboutFile(path, "ログファイルを読み込めません。", error)};
     }
 
     int errorLine = 0;
@@ -272,7 +276,7 @@ int undoCommand(const CommandLine& line, std::ostream& out)
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }
-    out << terminalLines(result.message) << '\n';
+    out << terminalLines(UndoResultText(result)) << '\n';
     return result.failed == 0 ? kExitDone : kExitSomeFailed;
 }
 
@@ -280,8 +284,9 @@ int saveFormatCommand(const CommandLine& line)
 {
     Session session = buildSession(line);
     const std::string& path = line.operands.front();
-    if (!ReadWriteFormatFile(path, 1, session.settings)) {
-        throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを保存できません。"),
+    // ReadWriteFormatFile's save, keeping the reason.
+    if (const std::error_code error = WriteRecordFile(path, ConversionSettingsBytes(session.settings))) {
+        throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを保存できません。", error),
                            kExitSomeFailed};
     }
     return kExitDone;

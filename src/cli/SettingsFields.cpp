@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "engine/TimeStampRules.h"
+
 namespace zenkaru {
 namespace {
 
@@ -11,27 +13,34 @@ using S = ConversionSettings;
 
 constexpr SettingsField textField(const char* name, const char* caption, std::string S::*member)
 {
-    return {name, caption, FieldKind::Text, 0, 0, member, nullptr, nullptr, nullptr, nullptr};
+    return {name, caption, SettingsFieldKind::Text, 0, 0, member, nullptr, nullptr, nullptr, nullptr};
 }
 
 constexpr SettingsField numberTextField(const char* name, const char* caption, int lo, int hi, std::string S::*member)
 {
-    return {name, caption, FieldKind::NumberText, lo, hi, member, nullptr, nullptr, nullptr, nullptr};
+    return {name, caption, SettingsFieldKind::NumberText, lo, hi, member, nullptr, nullptr, nullptr, nullptr};
 }
 
 constexpr SettingsField numberField(const char* name, const char* caption, int lo, int hi, int S::*member)
 {
-    return {name, caption, FieldKind::Number, lo, hi, nullptr, member, nullptr, nullptr, nullptr};
+    return {name, caption, SettingsFieldKind::Number, lo, hi, nullptr, member, nullptr, nullptr, nullptr};
 }
 
-constexpr SettingsField flagField(const char* name, const char* caption, bool S::*member, void (*click)(S&) = nullptr)
+constexpr SettingsField flagField(const char* name, const char* caption, bool S::*member,
+                                  void (*click)(S&, DateTime) = nullptr)
 {
-    return {name, caption, FieldKind::Flag, 0, 1, nullptr, nullptr, member, click, nullptr};
+    return {name, caption, SettingsFieldKind::Flag, 0, 1, nullptr, nullptr, member, click, nullptr};
 }
 
 constexpr SettingsField itemField(const char* name, const char* caption, int last, int S::*member, const char* items)
 {
-    return {name, caption, FieldKind::Item, 0, last, nullptr, member, nullptr, nullptr, items};
+    return {name, caption, SettingsFieldKind::Item, 0, last, nullptr, member, nullptr, nullptr, items};
+}
+
+// A "zero" box needs no moment, but every click takes one.
+template <void (*click)(S&)> void zeroClick(S& settings, DateTime)
+{
+    click(settings);
 }
 
 constexpr const char* kCaseItems = "0 変換しない, 1 大文字に変換, 2 小文字に変換, 3 最初の１文字のみ大文字に変換";
@@ -76,7 +85,7 @@ const std::array kFields = {
     numberField("editCMin", "作成日時 分", 0, 59, &S::editCMin),
     numberField("editCSec", "作成日時 秒", 0, 59, &S::editCSec),
     flagField("ckboxCNowTime", "作成日時 現在の日時を設定", &S::ckboxCNowTime, ckboxCNowTimeClick),
-    flagField("ckboxCZero", "作成日時 時間のゼロ設定", &S::ckboxCZero, ckboxCZeroClick),
+    flagField("ckboxCZero", "作成日時 時間のゼロ設定", &S::ckboxCZero, zeroClick<ckboxCZeroClick>),
 
     flagField("ckboxUTime", "更新日時の変更", &S::ckboxUTime),
     numberField("editUYear", "更新日時 年", 2000, 3000, &S::editUYear),
@@ -86,7 +95,7 @@ const std::array kFields = {
     numberField("editUMin", "更新日時 分", 0, 59, &S::editUMin),
     numberField("editUSec", "更新日時 秒", 0, 59, &S::editUSec),
     flagField("ckboxUNowTime", "更新日時 現在の日時を設定", &S::ckboxUNowTime, ckboxUNowTimeClick),
-    flagField("ckboxUZero", "更新日時 時間のゼロ設定", &S::ckboxUZero, ckboxUZeroClick),
+    flagField("ckboxUZero", "更新日時 時間のゼロ設定", &S::ckboxUZero, zeroClick<ckboxUZeroClick>),
 };
 
 // A plain decimal, optionally negative, so that "-1" gets the range message rather than a second kind of error.
@@ -107,109 +116,16 @@ std::string rangeMessage(const SettingsField& field)
     const std::string lo = std::to_string(field.minValue);
     const std::string hi = std::to_string(field.maxValue);
     switch (field.kind) {
-    case FieldKind::Flag:
+    case SettingsFieldKind::Flag:
         return name + " の値は 0 か 1 で指定してください。";
-    case FieldKind::Item:
+    case SettingsFieldKind::Item:
         return name + " の値は項目番号 " + lo + " から " + hi + " で指定してください。";
     default:
         return name + " の値は " + lo + " から " + hi + " までの整数で指定してください。";
     }
 }
 
-struct TimeRow
-{
-    int S::*year;
-    int S::*month;
-    int S::*day;
-    int S::*hour;
-    int S::*minute;
-    int S::*second;
-    bool S::*now;
-    bool S::*zero;
-};
-
-constexpr TimeRow kCreationRow = {&S::editCYear, &S::editCMonth, &S::editCDay,      &S::editCHour,
-                                  &S::editCMin,  &S::editCSec,   &S::ckboxCNowTime, &S::ckboxCZero};
-constexpr TimeRow kModificationRow = {&S::editUYear, &S::editUMonth, &S::editUDay,      &S::editUHour,
-                                      &S::editUMin,  &S::editUSec,   &S::ckboxUNowTime, &S::ckboxUZero};
-
-void zeroClick(S& settings, const TimeRow& row)
-{
-    if (settings.*row.zero) {
-        settings.*row.hour = 0;
-        settings.*row.minute = 0;
-        settings.*row.second = 0;
-    }
-}
-
-void nowClick(S& settings, const TimeRow& row)
-{
-    if (settings.*row.now) {
-        const DateTimeFields now = DecodeDateTime(CurrentLocalDateTime());
-        settings.*row.year = now.year;
-        settings.*row.month = now.month;
-        settings.*row.day = now.day;
-        settings.*row.hour = now.hour;
-        settings.*row.minute = now.minute;
-        settings.*row.second = now.second;
-    }
-    zeroClick(settings, row);
-}
-
-std::string applyRow(const S& settings, const TimeRow& row, const char* caption, DateTime& target)
-{
-    const auto value = EncodeDateTime(settings.*row.year, settings.*row.month, settings.*row.day, settings.*row.hour,
-                                      settings.*row.minute, settings.*row.second);
-    if (!value) {
-        return std::string(caption) + ": " + std::to_string(settings.*row.year) + "/" +
-               std::to_string(settings.*row.month) + "/" + std::to_string(settings.*row.day) + " " +
-               std::to_string(settings.*row.hour) + ":" + std::to_string(settings.*row.minute) + ":" +
-               std::to_string(settings.*row.second) + " は正しい日付と時刻ではありません。";
-    }
-    target = *value;
-    return {};
-}
-
 } // namespace
-
-void ckboxCNowTimeClick(ConversionSettings& settings)
-{
-    nowClick(settings, kCreationRow);
-}
-
-void ckboxCZeroClick(ConversionSettings& settings)
-{
-    zeroClick(settings, kCreationRow);
-}
-
-void ckboxUNowTimeClick(ConversionSettings& settings)
-{
-    nowClick(settings, kModificationRow);
-}
-
-void ckboxUZeroClick(ConversionSettings& settings)
-{
-    zeroClick(settings, kModificationRow);
-}
-
-void RunTimeStampClicks(ConversionSettings& settings)
-{
-    // The switches' own handlers only enable controls; the fills are what remains.
-    ckboxCNowTimeClick(settings);
-    ckboxCZeroClick(settings);
-    ckboxUNowTimeClick(settings);
-    ckboxUZeroClick(settings);
-}
-
-std::string ApplyTimeFields(const ConversionSettings& settings, NewTimes& times)
-{
-    // As the button does: the creation row is taken even when the modification row then fails.
-    std::string error = applyRow(settings, kCreationRow, "作成日時の変更", times.newCreationTime);
-    if (error.empty()) {
-        error = applyRow(settings, kModificationRow, "更新日時の変更", times.newModificationTime);
-    }
-    return error;
-}
 
 std::span<const SettingsField> SettingsFields()
 {
@@ -226,16 +142,16 @@ const SettingsField* FindSettingsField(std::string_view name)
 std::string FieldRangeText(const SettingsField& field)
 {
     switch (field.kind) {
-    case FieldKind::Text:
+    case SettingsFieldKind::Text:
         return {};
-    case FieldKind::Flag:
+    case SettingsFieldKind::Flag:
         return "0|1";
     default:
         return std::to_string(field.minValue) + ".." + std::to_string(field.maxValue);
     }
 }
 
-std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment)
+std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment, DateTime now)
 {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
@@ -247,7 +163,7 @@ std::string SetSettingsField(ConversionSettings& settings, std::string_view assi
     if (field == nullptr) {
         return "変換設定の項目名が正しくありません: " + std::string(name);
     }
-    if (field->kind == FieldKind::Text) {
+    if (field->kind == SettingsFieldKind::Text) {
         settings.*field->text = value;
         return {};
     }
@@ -258,24 +174,24 @@ std::string SetSettingsField(ConversionSettings& settings, std::string_view assi
     }
     const int whole = static_cast<int>(number);
     switch (field->kind) {
-    case FieldKind::NumberText:
+    case SettingsFieldKind::NumberText:
         settings.*field->text = std::to_string(whole);
         break;
-    case FieldKind::Number:
-    case FieldKind::Item:
+    case SettingsFieldKind::Number:
+    case SettingsFieldKind::Item:
         settings.*field->number = whole;
         break;
-    case FieldKind::Flag: {
+    case SettingsFieldKind::Flag: {
         const bool checked = whole == 1;
         const bool changed = settings.*field->flag != checked;
         settings.*field->flag = checked;
         // A click is a change of state; setting a box to the state it has clicks nothing.
         if (changed && field->click != nullptr) {
-            field->click(settings);
+            field->click(settings, now);
         }
         break;
     }
-    case FieldKind::Text:
+    case SettingsFieldKind::Text:
         break;
     }
     return {};

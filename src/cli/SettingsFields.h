@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ConversionSettings.h"
-#include "engine/DateTime.h"
+#include "types/ConversionSettings.h"
+#include "types/DateTime.h"
 
 #include <span>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace zenkaru {
 
-enum class FieldKind {
+enum class SettingsFieldKind {
     Text,       // any text
     NumberText, // a whole number kept as decimal text, as the typed edits hold it
     Number,     // a whole number (the date and time fields)
@@ -23,14 +23,14 @@ struct SettingsField
 {
     const char* name;
     const char* caption;
-    FieldKind kind;
+    SettingsFieldKind kind;
     int minValue;
     int maxValue;
     std::string ConversionSettings::*text;
     int ConversionSettings::*number;
     bool ConversionSettings::*flag;
-    void (*click)(ConversionSettings&); // runs when a check box changes state, as its click handler does
-    const char* items;                  // captions of a radio group's items
+    void (*click)(ConversionSettings&, DateTime now); // runs when a check box changes state, as its handler does
+    const char* items;                                // captions of a radio group's items
 };
 
 std::span<const SettingsField> SettingsFields();
@@ -39,26 +39,8 @@ const SettingsField* FindSettingsField(std::string_view name);
 // "0..10000", "0|1", or empty for a text.
 std::string FieldRangeText(const SettingsField& field);
 
-// Sets one field from "FIELD=VALUE". Returns an empty text, or the message naming the field and its range.
-std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment);
-
-// The fills of the timestamp tab's boxes.
-void ckboxCNowTimeClick(ConversionSettings& settings);
-void ckboxCZeroClick(ConversionSettings& settings);
-void ckboxUNowTimeClick(ConversionSettings& settings);
-void ckboxUZeroClick(ConversionSettings& settings);
-
-// The six click handlers in the order in which a load runs them.
-void RunTimeStampClicks(ConversionSettings& settings);
-
-struct NewTimes
-{
-    DateTime newCreationTime = 0.0;
-    DateTime newModificationTime = 0.0;
-};
-
-// What "設定反映" does with the twelve date and time fields. Returns an empty text, or the message
-// for the row that is not a real date and time.
-std::string ApplyTimeFields(const ConversionSettings& settings, NewTimes& times);
+// Sets one field from "FIELD=VALUE"; a check box that changes state runs its click with `now`.
+// Returns an empty text, or the message naming the field and its range.
+std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment, DateTime now);
 
 } // namespace zenkaru

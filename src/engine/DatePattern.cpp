@@ -6,9 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include <unicode/utf8.h>
-
-#include "platform/locale/EraCalendar.h"
+#include "locale/EraCalendar.h"
+#include "locale/Utf8.h"
 
 namespace zenkaru {
 namespace {
@@ -154,11 +153,7 @@ std::string FormatDatePattern(std::string_view pattern, DateTime instant)
         case 'g': {
             const std::string& name = eraOfInstant().name;
             if (run == 1) {
-                std::size_t end = 0;
-                if (!name.empty()) {
-                    U8_FWD_1(name.data(), end, name.size());
-                }
-                out.append(name, 0, end);
+                out.append(name, 0, Utf8FirstCharacterLength(name));
             } else {
                 out += name;
             }

@@ -1,26 +1,12 @@
 #pragma once
 
-#include "engine/DateTime.h"
+#include "types/DateFormatOptions.h"
+#include "types/DateTime.h"
 
 #include <string>
 #include <string_view>
 
 namespace zenkaru {
-
-// The date-format options that compose the user's date pattern.
-struct DateFormatOptions
-{
-    bool ckboxYear = true;
-    bool ckboxMonth = true;
-    bool ckboxDay = true;
-    bool ckboxUnitDate = false;
-    bool ckboxHour = false;
-    bool ckboxMin = false;
-    bool ckboxSec = false;
-    bool ckboxUnitTime = false;
-    int rdgpYearFmt = 0;
-    std::string EditMark = "-";
-};
 
 std::string BuildUserDateFormat(const DateFormatOptions& options);
 

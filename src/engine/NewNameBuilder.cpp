@@ -5,10 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include <unicode/utf8.h>
-
 #include "engine/SequenceNumber.h"
-#include "platform/locale/TextCase.h"
+#include "locale/TextCase.h"
+#include "locale/Utf8.h"
 
 namespace zenkaru {
 namespace {
@@ -99,37 +98,11 @@ std::string_view convertCase(std::string& scratch, std::string_view text, int it
     return scratch;
 }
 
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// True unless pos lies inside a well-formed multibyte character. The bytes of an ill-formed
-// sequence count as one character each, so that names that are not UTF-8 are still searched safely.
-bool isCharacterBoundary(std::string_view text, std::size_t pos)
-{
-    if (pos == 0 || pos >= text.size() || !isContinuationByte(text[pos])) {
-        return true;
-    }
-    const std::size_t earliest = pos >= 3 ? pos - 3 : 0;
-    for (std::size_t lead = pos; lead-- > earliest;) {
-        if (!isContinuationByte(text[lead])) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + lead);
-            const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size() - lead, 4));
-            std::int32_t offset = 0;
-            UChar32 c = 0;
-            U8_NEXT(bytes, offset, length, c);
-            return c < 0 || lead + static_cast<std::size_t>(offset) <= pos;
-        }
-    }
-    return true;
-}
-
 // First occurrence of needle that begins and ends between whole characters.
 std::size_t findWholeCharacters(std::string_view text, std::string_view needle)
 {
     for (std::size_t pos = text.find(needle); pos != std::string_view::npos; pos = text.find(needle, pos + 1)) {
-        if (isCharacterBoundary(text, pos) && isCharacterBoundary(text, pos + needle.size())) {
+        if (IsUtf8CharacterBoundary(text, pos) && IsUtf8CharacterBoundary(text, pos + needle.size())) {
             return pos;
         }
     }

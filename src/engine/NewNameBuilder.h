@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ConversionSettings.h"
-#include "engine/DateTime.h"
-#include "engine/FileEntry.h"
-#include "engine/NewNameEntry.h"
+#include "types/ConversionSettings.h"
+#include "types/DateTime.h"
+#include "types/FileEntry.h"
+#include "types/NewNameEntry.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DateTime.h"
+#include "types/DateTime.h"
 
 #include <cstdint>
 #include <string>

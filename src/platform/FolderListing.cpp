@@ -1,5 +1,7 @@
 #include "platform/FolderListing.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,10 +80,30 @@ std::string timeText(FileTime fileTime, std::int64_t utcOffset)
 std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders)
 {
     std::vector<FileEntry> rows;
+    ListOldFolder(folder, extFilter, showFolders, rows);
+    return rows;
+}
+
+std::error_code CheckFolder(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {errno, std::system_category()};
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    return {};
+}
+
+std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                              std::vector<FileEntry>& rows)
+{
+    rows.clear();
     // Paths are folder + "/" + name, so an empty folder text stands for the root.
     DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
     if (dir == nullptr) {
-        return rows;
+        return {errno, std::system_category()};
     }
     const int dirFd = ::dirfd(dir);
     const KindFilter filter(extFilter);
@@ -136,7 +158,7 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
         row.Modified = timeText(modified, utcOffset);
     }
     ::closedir(dir);
-    return rows;
+    return {};
 }
 
 } // namespace zenkaru

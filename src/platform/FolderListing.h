@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/FileEntry.h"
+#include "types/FileEntry.h"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zenkaru {
@@ -12,5 +13,14 @@ namespace zenkaru {
 // does not exist or cannot be read gives an empty list. An empty folder text lists the root,
 // since paths are folder + "/" + name.
 std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders);
+
+// The same listing into `rows` (replacing what they held), with the system's reason when the
+// folder cannot be opened; `rows` is empty then.
+std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                              std::vector<FileEntry>& rows);
+
+// Empty when `path` names a folder (a link to one counts); not_a_directory when it names something
+// else, or the system's reason why it cannot be looked at (no_such_file_or_directory...).
+std::error_code CheckFolder(const std::string& path);
 
 } // namespace zenkaru

@@ -44,25 +44,51 @@ std::string temporaryPathBeside(const std::string& path)
 
 } // namespace
 
-std::size_t ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer)
+std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& read)
 {
+    read = 0;
     // O_NONBLOCK so that a FIFO given as a settings file does not hang the program.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.valid()) {
-        return 0;
+        return lastError();
     }
-    std::size_t read = 0;
     while (read < buffer.size()) {
         const ssize_t n = ::read(file.get(), buffer.data() + read, buffer.size() - read);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
+            return lastError();
+        }
+        if (n == 0) {
             break;
         }
         read += static_cast<std::size_t>(n);
     }
-    return read;
+    return {};
+}
+
+std::error_code ReadWholeFile(const std::string& path, std::string& text)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return lastError();
+    }
+    // A folder fails in read() with its own reason.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return lastError();
+        }
+        if (n == 0) {
+            return {};
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 std::error_code ReplaceFileContents(const std::string& path, std::string_view bytes)

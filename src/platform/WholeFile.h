@@ -9,9 +9,14 @@
 
 namespace zenkaru {
 
-// Reads up to buffer.size() bytes from the start of the file and returns how many it read; 0 when
-// the file can't be opened. A longer file is read no further.
-std::size_t ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer);
+// Reads up to buffer.size() bytes from the start of the file and sets `read` to how many it read;
+// a longer file is read no further. The error is the system's reason when the file can't be opened
+// or read (then `read` counts the bytes that came before), so an empty file tells itself apart
+// from a missing one.
+std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& read);
+
+// Reads the whole file into `text` (appended); the error is the system's reason.
+std::error_code ReadWholeFile(const std::string& path, std::string& text);
 
 // Makes `bytes` the whole content of `path`, replacing an existing file. The bytes go to a new file
 // in the same folder, flushed to disk, which is then renamed over `path`: a failed write leaves the

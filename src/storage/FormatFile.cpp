@@ -90,12 +90,13 @@ bool ReadWriteFormatFile(const std::string& path, int mode, ConversionSettings& 
 {
     if (mode == 0) {
         auto record = ConversionSettingsBytes(ConversionSettings{});
-        const std::size_t read = ReadRecordFile(path, record);
+        std::size_t read = 0;
+        const std::error_code error = ReadRecordFile(path, record, read);
         settings = Decode(record);
-        return read == record.size();
+        return !error && read == record.size();
     }
     if (mode == 1) {
-        return WriteRecordFile(path, ConversionSettingsBytes(settings));
+        return !WriteRecordFile(path, ConversionSettingsBytes(settings));
     }
     return false;
 }

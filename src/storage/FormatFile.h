@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "engine/ConversionSettings.h"
-#include "engine/DateTime.h"
+#include "types/ConversionSettings.h"
+#include "types/DateTime.h"
 
 namespace zenkaru {
 

@@ -103,14 +103,15 @@ bool ReadWriteHistoryFile(const std::string& path, int mode, InputHistory& histo
 {
     if (mode == 0) {
         std::vector<std::uint8_t> record(kHistoryFileSize, 0);
-        if (ReadRecordFile(path, record) != record.size()) {
+        std::size_t read = 0;
+        if (ReadRecordFile(path, record, read) || read != record.size()) {
             return false;
         }
         AddEntries(record, history);
         return true;
     }
     if (mode == 1) {
-        return WriteRecordFile(path, InputHistoryBytes(history));
+        return !WriteRecordFile(path, InputHistoryBytes(history));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "types/HistoryList.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,15 +11,6 @@ namespace zenkaru {
 
 inline constexpr std::size_t kHistoryFileSize = 15090;
 inline constexpr std::size_t kHistoryEntries = 10;
-
-// A combo box that keeps an input history: its drop-down items, the top one first, and its text.
-struct HistoryList
-{
-    std::vector<std::string> items;
-    std::string text;
-
-    bool operator==(const HistoryList&) const = default;
-};
 
 // The nine combo boxes whose lists the history file keeps, as a fresh window has them: the kind
 // filter lists "*" and "FileFolder" and the sub-number mark "-".

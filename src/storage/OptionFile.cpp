@@ -10,6 +10,7 @@ namespace zenkaru {
 namespace {
 
 using O = OptionSettings;
+using D = DateFormatOptions;
 
 // clang-format off
 constexpr std::array kOptionFields{
@@ -21,25 +22,31 @@ constexpr std::array kOptionFields{
     TextAt(0x0CD, &O::editSetNewFolder, 100),
     FlagAt(0x132, &O::ckboxSetWindow),
     FlagAt(0x133, &O::ckboxHistory),
-    FlagAt(0x134, &O::ckboxYear),
-    FlagAt(0x135, &O::ckboxMonth),
-    FlagAt(0x136, &O::ckboxDay),
-    FlagAt(0x137, &O::ckboxUnitDate),
-    FlagAt(0x138, &O::ckboxHour),
-    FlagAt(0x139, &O::ckboxMin),
-    FlagAt(0x13A, &O::ckboxSec),
-    FlagAt(0x13B, &O::ckboxUnitTime),
-    ChosenItemAt(0x13C, &O::rdgpYearFmt, 5),
-    TextAt(0x140, &O::EditMark, 10),
+};
+
+// The date-format pieces that OptionSettings holds as one member, at their offsets in the record.
+constexpr std::array kDateFormatFields{
+    FlagAt(0x134, &D::ckboxYear),
+    FlagAt(0x135, &D::ckboxMonth),
+    FlagAt(0x136, &D::ckboxDay),
+    FlagAt(0x137, &D::ckboxUnitDate),
+    FlagAt(0x138, &D::ckboxHour),
+    FlagAt(0x139, &D::ckboxMin),
+    FlagAt(0x13A, &D::ckboxSec),
+    FlagAt(0x13B, &D::ckboxUnitTime),
+    ChosenItemAt(0x13C, &D::rdgpYearFmt, 5),
+    TextAt(0x140, &D::EditMark, 10),
     // 0x14B: filler
 };
 // clang-format on
-static_assert(FieldsFit(kOptionFields, kOptionFileSize));
+static_assert(FieldsFit(kOptionFields, kDateFormatFields.front().offset));
+static_assert(FieldsFit(kDateFormatFields, kOptionFileSize));
 
 OptionSettings Decode(std::span<const std::uint8_t> record)
 {
     OptionSettings settings;
     ReadFields<O>(kOptionFields, record, settings);
+    ReadFields<D>(kDateFormatFields, record, settings.dateFormat);
     return settings;
 }
 
@@ -49,6 +56,7 @@ std::array<std::uint8_t, kOptionFileSize> OptionSettingsBytes(const OptionSettin
 {
     std::array<std::uint8_t, kOptionFileSize> record{};
     WriteFields<O>(kOptionFields, settings, record);
+    WriteFields<D>(kDateFormatFields, settings.dateFormat, record);
     return record;
 }
 
@@ -65,30 +73,15 @@ bool ReadWriteOptionFile(const std::string& path, int mode, OptionSettings& sett
 {
     if (mode == 0) {
         auto record = OptionSettingsBytes(OptionSettings{});
-        const std::size_t read = ReadRecordFile(path, record);
+        std::size_t read = 0;
+        const std::error_code error = ReadRecordFile(path, record, read);
         settings = Decode(record);
-        return read == record.size();
+        return !error && read == record.size();
     }
     if (mode == 1) {
-        return WriteRecordFile(path, OptionSettingsBytes(settings));
+        return !WriteRecordFile(path, OptionSettingsBytes(settings));
     }
     return false;
-}
-
-DateFormatOptions DateFormatOptionsOf(const OptionSettings& settings)
-{
-    DateFormatOptions options;
-    options.ckboxYear = settings.ckboxYear;
-    options.ckboxMonth = settings.ckboxMonth;
-    options.ckboxDay = settings.ckboxDay;
-    options.ckboxUnitDate = settings.ckboxUnitDate;
-    options.ckboxHour = settings.ckboxHour;
-    options.ckboxMin = settings.ckboxMin;
-    options.ckboxSec = settings.ckboxSec;
-    options.ckboxUnitTime = settings.ckboxUnitTime;
-    options.rdgpYearFmt = settings.rdgpYearFmt;
-    options.EditMark = settings.EditMark;
-    return options;
 }
 
 } // namespace zenkaru

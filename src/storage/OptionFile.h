@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "engine/DatePattern.h"
+#include "types/DateFormatOptions.h"
 
 namespace zenkaru {
 
@@ -25,16 +25,7 @@ struct OptionSettings
     bool ckboxHistory = false;
 
     // The pieces of the user date format.
-    bool ckboxYear = true;
-    bool ckboxMonth = true;
-    bool ckboxDay = true;
-    bool ckboxUnitDate = false;
-    bool ckboxHour = false;
-    bool ckboxMin = false;
-    bool ckboxSec = false;
-    bool ckboxUnitTime = false;
-    int rdgpYearFmt = 0;
-    std::string EditMark = "-";
+    DateFormatOptions dateFormat;
 
     bool operator==(const OptionSettings&) const = default;
 };
@@ -47,7 +38,5 @@ bool ReadWriteOptionFile(const std::string& path, int mode, OptionSettings& sett
 bool LoadOptionSettings(std::span<const std::uint8_t> bytes, OptionSettings& settings);
 // The record that mode 1 writes.
 std::array<std::uint8_t, kOptionFileSize> OptionSettingsBytes(const OptionSettings& settings);
-
-DateFormatOptions DateFormatOptionsOf(const OptionSettings& settings);
 
 } // namespace zenkaru

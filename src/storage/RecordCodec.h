@@ -42,12 +42,12 @@ std::string Utf8ToCp932(std::string_view text, std::size_t capacity = std::strin
 
 // A record layout as a table: one line per field, giving its offset, its kind and the member of
 // `Record` that holds its value. The same table reads and writes the record.
-enum class FieldKind { Int32, ChosenItem, Byte, Flag, Text };
+enum class RecordFieldKind { Int32, ChosenItem, Byte, Flag, Text };
 
 template <typename Record> struct RecordField
 {
     std::size_t offset = 0;
-    FieldKind kind = FieldKind::Int32;
+    RecordFieldKind kind = RecordFieldKind::Int32;
     // Capacity of a text; last item of a chosen item (a radio group).
     int bound = 0;
     std::variant<int Record::*, bool Record::*, std::string Record::*> member;
@@ -55,7 +55,7 @@ template <typename Record> struct RecordField
 
 template <typename Record> constexpr RecordField<Record> IntegerAt(std::size_t offset, int Record::*member)
 {
-    return {offset, FieldKind::Int32, 0, member};
+    return {offset, RecordFieldKind::Int32, 0, member};
 }
 
 // A radio group's chosen item: below -1 reads as -1 (nothing chosen), beyond the last item as
@@ -63,35 +63,35 @@ template <typename Record> constexpr RecordField<Record> IntegerAt(std::size_t o
 template <typename Record>
 constexpr RecordField<Record> ChosenItemAt(std::size_t offset, int Record::*member, int lastItem)
 {
-    return {offset, FieldKind::ChosenItem, lastItem, member};
+    return {offset, RecordFieldKind::ChosenItem, lastItem, member};
 }
 
 template <typename Record> constexpr RecordField<Record> ByteAt(std::size_t offset, int Record::*member)
 {
-    return {offset, FieldKind::Byte, 0, member};
+    return {offset, RecordFieldKind::Byte, 0, member};
 }
 
 template <typename Record> constexpr RecordField<Record> FlagAt(std::size_t offset, bool Record::*member)
 {
-    return {offset, FieldKind::Flag, 0, member};
+    return {offset, RecordFieldKind::Flag, 0, member};
 }
 
 template <typename Record>
 constexpr RecordField<Record> TextAt(std::size_t offset, std::string Record::*member, int capacity)
 {
-    return {offset, FieldKind::Text, capacity, member};
+    return {offset, RecordFieldKind::Text, capacity, member};
 }
 
 template <typename Record> constexpr std::size_t FieldSize(const RecordField<Record>& field)
 {
     switch (field.kind) {
-    case FieldKind::Int32:
-    case FieldKind::ChosenItem:
+    case RecordFieldKind::Int32:
+    case RecordFieldKind::ChosenItem:
         return 4;
-    case FieldKind::Byte:
-    case FieldKind::Flag:
+    case RecordFieldKind::Byte:
+    case RecordFieldKind::Flag:
         return 1;
-    case FieldKind::Text:
+    case RecordFieldKind::Text:
         return static_cast<std::size_t>(field.bound) + 1;
     }
     return 0;
@@ -107,7 +107,7 @@ constexpr bool FieldsFit(const std::array<RecordField<Record>, N>& fields, std::
         if (field.offset < end) {
             return false;
         }
-        if (field.kind == FieldKind::Text && (field.bound < 0 || field.bound > 255)) {
+        if (field.kind == RecordFieldKind::Text && (field.bound < 0 || field.bound > 255)) {
             return false;
         }
         end = field.offset + FieldSize(field);
@@ -120,21 +120,21 @@ void ReadFields(std::span<const RecordField<Record>> fields, std::span<const std
 {
     for (const auto& field : fields) {
         switch (field.kind) {
-        case FieldKind::Int32:
+        case RecordFieldKind::Int32:
             record.*std::get<int Record::*>(field.member) = GetInt32(bytes, field.offset);
             break;
-        case FieldKind::ChosenItem: {
+        case RecordFieldKind::ChosenItem: {
             const std::int32_t item = GetInt32(bytes, field.offset);
             record.*std::get<int Record::*>(field.member) = item < -1 ? -1 : item > field.bound ? field.bound : item;
             break;
         }
-        case FieldKind::Byte:
+        case RecordFieldKind::Byte:
             record.*std::get<int Record::*>(field.member) = GetByte(bytes, field.offset);
             break;
-        case FieldKind::Flag:
+        case RecordFieldKind::Flag:
             record.*std::get<bool Record::*>(field.member) = GetFlag(bytes, field.offset);
             break;
-        case FieldKind::Text:
+        case RecordFieldKind::Text:
             record.*std::get<std::string Record::*>(field.member) =
                 GetText(bytes, field.offset, static_cast<std::size_t>(field.bound));
             break;
@@ -147,17 +147,17 @@ void WriteFields(std::span<const RecordField<Record>> fields, const Record& reco
 {
     for (const auto& field : fields) {
         switch (field.kind) {
-        case FieldKind::Int32:
-        case FieldKind::ChosenItem:
+        case RecordFieldKind::Int32:
+        case RecordFieldKind::ChosenItem:
             PutInt32(bytes, field.offset, record.*std::get<int Record::*>(field.member));
             break;
-        case FieldKind::Byte:
+        case RecordFieldKind::Byte:
             PutByte(bytes, field.offset, static_cast<std::uint8_t>(record.*std::get<int Record::*>(field.member)));
             break;
-        case FieldKind::Flag:
+        case RecordFieldKind::Flag:
             PutFlag(bytes, field.offset, record.*std::get<bool Record::*>(field.member));
             break;
-        case FieldKind::Text:
+        case RecordFieldKind::Text:
             PutText(bytes, field.offset, static_cast<std::size_t>(field.bound),
                     record.*std::get<std::string Record::*>(field.member));
             break;

@@ -6,15 +6,15 @@
 
 namespace zenkaru {
 
-std::size_t ReadRecordFile(const std::string& path, std::span<std::uint8_t> record)
+std::error_code ReadRecordFile(const std::string& path, std::span<std::uint8_t> record, std::size_t& read)
 {
-    return ReadFileStart(path, record);
+    return ReadFileStart(path, record, read);
 }
 
-bool WriteRecordFile(const std::string& path, std::span<const std::uint8_t> record)
+std::error_code WriteRecordFile(const std::string& path, std::span<const std::uint8_t> record)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
-    return !ReplaceFileContents(path, bytes);
+    return ReplaceFileContents(path, bytes);
 }
 
 } // namespace zenkaru

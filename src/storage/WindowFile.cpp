@@ -72,12 +72,13 @@ bool ReadWriteWindowFile(const std::string& path, int mode, WindowLayout& layout
             return true;
         }
         auto record = WindowLayoutBytes(DefaultWindowLayout(screenWidth, screenHeight));
-        const std::size_t read = ReadRecordFile(path, record);
+        std::size_t read = 0;
+        const std::error_code error = ReadRecordFile(path, record, read);
         layout = Decode(record);
-        return read == record.size();
+        return !error && read == record.size();
     }
     if (mode == 1) {
-        return WriteRecordFile(path, WindowLayoutBytes(layout));
+        return !WriteRecordFile(path, WindowLayoutBytes(layout));
     }
     return false;
 }

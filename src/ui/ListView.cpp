@@ -84,9 +84,9 @@ void ListView::startDrag(Qt::DropActions)
 {
     emit rowDragStarted();
     auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(kRowMimeType, QByteArray());
-    drag->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setData(kRowMimeType, QByteArray());
+    drag->setMimeData(mime);
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 

@@ -573,7 +573,7 @@ void TfrmMain::FormShow()
         m_dialogs.message(this, QStringLiteral("オプション設定ファイル\r\n") + toQString(paths.OptionFilePath) +
                                     missing + initial);
     }
-    m_head.UserDateFormat = BuildUserDateFormat(DateFormatOptionsOf(m_head.options));
+    m_head.UserDateFormat = BuildUserDateFormat(m_head.options.dateFormat);
     emit optionSettingsLoaded();
 
     WindowLayout layout;

@@ -1,8 +1,10 @@
-#include "CliRunner.h"
-
 #include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "support/CommandRunner.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace zenkaru::test {
 namespace {
@@ -17,9 +19,9 @@ struct ErrorCase
 // otherwise rename a.txt (the initial values rename and number from 000).
 TEST(UsageErrors, RefuseAndTouchNothing)
 {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "A");
-    WriteFile(dir / "short.fmt", std::string(100, '\0'));
+    TempFolder dir;
+    writeFile(dir / "a.txt", "A");
+    writeFile(dir / "short.fmt", std::string(100, '\0'));
     std::filesystem::create_directory(dir / "empty");
 
     const std::array cases = {
@@ -35,14 +37,17 @@ TEST(UsageErrors, RefuseAndTouchNothing)
         ErrorCase{{"run", "--set", "editCMonth=2", "--set", "editCDay=31", "{dir}"},
                   "作成日時の変更: 2009/2/31 0:0:0 は正しい日付と時刻ではありません。"},
         ErrorCase{{"run", "--set", "editUMonth=4", "--set", "editUDay=31", "{dir}"}, "更新日時の変更: 2009/4/31"},
-        ErrorCase{{"run", "{dir}/missing"}, "{dir}/missing\n指定されたフォルダがありません。"},
+        ErrorCase{{"run", "{dir}/missing"},
+                  "{dir}/missing\n指定されたフォルダがありません。\nNo such file or directory"},
         ErrorCase{{"run", ""}, "変換元フォルダを指定してください。"},
         ErrorCase{{"run", "--dest", "{dir}/missing", "{dir}"}, "指定されたフォルダがありません。"},
+        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nNot a directory"},
         ErrorCase{{"run", "{dir}", "a.txt", "nope.txt"}, "変換元フォルダにない名前です: nope.txt"},
         ErrorCase{{"run", "{dir}", "a.txt", "", "a.txt"}, "同じ名前が二度指定されています: a.txt"},
         ErrorCase{{"run", "{dir}/empty"}, "変換対象ファイルが選択されていません。"},
-        ErrorCase{{"run", "--format", "{dir}/missing.fmt", "{dir}"},
-                  "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。"},
+        ErrorCase{
+            {"run", "--format", "{dir}/missing.fmt", "{dir}"},
+            "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nNo such file or directory"},
         ErrorCase{{"run", "--format", "{dir}/short.fmt", "{dir}"}, "変換設定データを読み込めません。"},
         ErrorCase{{"run", "--log", "{dir}/missing/run.log", "{dir}"}, "ログファイルを保存できません。"},
         ErrorCase{{"run", "--log"}, "--log の値を指定してください。"},
@@ -61,24 +66,24 @@ TEST(UsageErrors, RefuseAndTouchNothing)
         }
         return text;
     };
-    const auto before = Snapshot(dir.path());
+    const auto before = snapshot(dir.path());
     for (const ErrorCase& c : cases) {
         std::vector<std::string> args;
         for (const std::string& arg : c.args) {
             args.push_back(expand(arg));
         }
         SCOPED_TRACE(::testing::PrintToString(args));
-        const CliResult result = RunCli(args);
+        const ProgramResult result = runCli(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(expand(c.message)), std::string::npos) << result.err;
-        EXPECT_EQ(Snapshot(dir.path()), before);
+        EXPECT_EQ(snapshot(dir.path()), before);
     }
 
     // The same command line without the fault does rename, so the refusals above were real.
-    const CliResult run = RunCli({"run", dir.path(), "a.txt"});
+    const ProgramResult run = runCli({"run", dir.path(), "a.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Snapshot(dir.path()).contains("000.txt"));
+    EXPECT_TRUE(snapshot(dir.path()).contains("000.txt"));
 }
 
 } // namespace

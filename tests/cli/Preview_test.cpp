@@ -1,9 +1,12 @@
-#include "CliRunner.h"
-
 #include <array>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "support/CommandRunner.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 namespace zenkaru::test {
 namespace {
@@ -14,12 +17,12 @@ class FourTargets : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WriteFile(dir / "IMG_0012.JPG", "jpeg");
-        WriteFile(dir / "notes.TXT", "text");
+        writeFile(dir / "IMG_0012.JPG", "jpeg");
+        writeFile(dir / "notes.TXT", "text");
         std::filesystem::create_directory(dir / "Holiday.2009");
     }
 
-    CliResult preview(const std::vector<std::string>& sets)
+    ProgramResult preview(const std::vector<std::string>& sets)
     {
         std::vector<std::string> args = {"preview"};
         for (const std::string& set : sets) {
@@ -30,19 +33,19 @@ protected:
         for (const char* name : {"IMG_0012.JPG", "", "notes.TXT", "Holiday.2009"}) {
             args.emplace_back(name);
         }
-        return RunCli(args);
+        return runCli(args);
     }
 
-    static std::vector<std::string> names(const CliResult& result)
+    static std::vector<std::string> names(const ProgramResult& result)
     {
         std::vector<std::string> names;
-        for (const std::string& line : SplitLines(result.out)) {
-            names.push_back(SplitTabs(line).front());
+        for (const std::string& line : splitLines(result.out)) {
+            names.push_back(splitTabs(line).front());
         }
         return names;
     }
 
-    TempDir dir;
+    TempFolder dir;
 };
 
 struct ExampleCase
@@ -77,7 +80,7 @@ TEST_F(FourTargets, EveryModeThroughSet)
     };
     for (const ExampleCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sets));
-        const CliResult result = preview(c.sets);
+        const ProgramResult result = preview(c.sets);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(names(result), c.newNames);
@@ -87,67 +90,62 @@ TEST_F(FourTargets, EveryModeThroughSet)
 // Later settings win, as the user's last edit does; a text field takes any text, "=" included.
 TEST_F(FourTargets, SetsApplyInOrder)
 {
-    const CliResult result = preview({"cbboxFName=a=b", "editSNo=5", "editSNo=7", "editKeta=1"});
+    const ProgramResult result = preview({"cbboxFName=a=b", "editSNo=5", "editSNo=7", "editKeta=1"});
     EXPECT_EQ(names(result), (std::vector<std::string>{"a=b7.JPG", "a=b8", "a=b9.TXT", "a=b10.2009"}));
-}
-
-std::string dateText(std::time_t moment)
-{
-    char text[32];
-    std::strftime(text, sizeof text, "%Y/%m/%d", std::localtime(&moment));
-    return text;
 }
 
 // The applied times come from the fields after every --set; the "now" and "zero" boxes fill
 // them when set; rows whose switch is off keep the entry's own time text.
 TEST_F(FourTargets, TimeColumns)
 {
-    const CliResult listed = RunCli({"list", "--set", "ckboxDspFld=1", dir.path()});
+    const ProgramResult listed = runCli({"list", "--set", "ckboxDspFld=1", dir.path()});
     ASSERT_EQ(listed.status, 0);
     std::map<std::string, std::vector<std::string>> own;
-    for (const std::string& line : SplitLines(listed.out)) {
-        const std::vector<std::string> fields = SplitTabs(line);
+    for (const std::string& line : splitLines(listed.out)) {
+        const std::vector<std::string> fields = splitTabs(line);
         own[fields[0]] = fields;
     }
 
     const std::time_t before = std::time(nullptr);
-    const CliResult result = preview({"ckboxCTime=1", "editCYear=2024", "editCMonth=2", "editCDay=29", "editCHour=10",
-                                      "editCMin=20", "editCSec=30", "ckboxUNowTime=1", "ckboxUZero=1"});
+    const ProgramResult result =
+        preview({"ckboxCTime=1", "editCYear=2024", "editCMonth=2", "editCDay=29", "editCHour=10", "editCMin=20",
+                 "editCSec=30", "ckboxUNowTime=1", "ckboxUZero=1"});
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> lines = SplitLines(result.out);
+    const std::vector<std::string> lines = splitLines(result.out);
     ASSERT_EQ(lines.size(), 4u);
     const char* targets[] = {"IMG_0012.JPG", "", "notes.TXT", "Holiday.2009"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = SplitTabs(lines[i]);
+        const std::vector<std::string> fields = splitTabs(lines[i]);
         ASSERT_EQ(fields.size(), 3u);
         EXPECT_EQ(fields[1], "2024/02/29 10:20:30");
         EXPECT_EQ(fields[2], *targets[i] ? own[targets[i]][4] : "") << "ckboxUTime is off";
     }
 
-    const CliResult both = preview({"ckboxUTime=1", "ckboxUNowTime=1", "ckboxUZero=1"});
+    const ProgramResult both = preview({"ckboxUTime=1", "ckboxUNowTime=1", "ckboxUZero=1"});
     ASSERT_EQ(both.status, 0) << both.err;
-    const std::vector<std::string> fields = SplitTabs(SplitLines(both.out).at(1));
+    const std::vector<std::string> fields = splitTabs(splitLines(both.out).at(1));
     EXPECT_EQ(fields[1], "") << "a placeholder has no time of its own";
-    EXPECT_TRUE(fields[2] == dateText(before) + " 00:00:00" || fields[2] == dateText(after) + " 00:00:00") << fields[2];
+    EXPECT_TRUE(fields[2] == localDayText(before) + " 00:00:00" || fields[2] == localDayText(after) + " 00:00:00")
+        << fields[2];
 }
 
 // Without NAMEs the targets are the source list: filtered, then sorted by name ignoring case.
 TEST(ListAndTargets, SortedFilteredSourceList)
 {
-    TempDir dir;
+    TempFolder dir;
     for (const char* name : {"b.txt", "A.jpg", "c.TXT", "README"}) {
-        WriteFile(dir / name, "");
+        writeFile(dir / name, "");
     }
-    WriteFile(dir / "big.bin", std::string(1025, 'x'));
+    writeFile(dir / "big.bin", std::string(1025, 'x'));
     std::filesystem::create_directory(dir / "D");
-    WriteFile(dir / "\xff\xfe.dat", "raw");
+    writeFile(dir / "\xff\xfe.dat", "raw");
 
-    const CliResult all = RunCli({"list", dir.path()});
+    const ProgramResult all = runCli({"list", dir.path()});
     ASSERT_EQ(all.status, 0) << all.err;
     std::vector<std::string> names;
-    for (const std::string& line : SplitLines(all.out)) {
-        const std::vector<std::string> fields = SplitTabs(line);
+    for (const std::string& line : splitLines(all.out)) {
+        const std::vector<std::string> fields = splitTabs(line);
         ASSERT_EQ(fields.size(), 5u) << line;
         names.push_back(fields[0]);
         if (fields[0] == "big.bin") {
@@ -160,22 +158,23 @@ TEST(ListAndTargets, SortedFilteredSourceList)
     names.erase(std::remove(names.begin(), names.end(), "\xff\xfe.dat"), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "b.txt", "big.bin", "c.TXT", "README"}));
 
-    const CliResult txt = RunCli({"preview", "--set", "cbboxExt=txt", "--set", "cbboxFName=p", "--set", "editKeta=1",
-                                  "--set", "editSNo=1", dir.path()});
+    const ProgramResult txt = runCli({"preview", "--set", "cbboxExt=txt", "--set", "cbboxFName=p", "--set",
+                                      "editKeta=1", "--set", "editSNo=1", dir.path()});
     EXPECT_EQ(txt.status, 0) << txt.err;
-    EXPECT_EQ(SplitLines(txt.out).size(), 2u);
+    EXPECT_EQ(splitLines(txt.out).size(), 2u);
     EXPECT_EQ(txt.out.substr(0, txt.out.find('\t')), "p1.txt");
     EXPECT_NE(txt.out.find("\np2.TXT\t"), std::string::npos) << txt.out;
 
-    const CliResult folders = RunCli({"list", "--set", "cbboxExt=FileFolder", "--set", "ckboxDspFld=1", dir.path()});
+    const ProgramResult folders =
+        runCli({"list", "--set", "cbboxExt=FileFolder", "--set", "ckboxDspFld=1", dir.path()});
     EXPECT_EQ(folders.status, 0);
-    EXPECT_EQ(SplitTabs(folders.out).at(0), "D");
-    EXPECT_EQ(SplitLines(folders.out).size(), 1u);
+    EXPECT_EQ(splitTabs(folders.out).at(0), "D");
+    EXPECT_EQ(splitLines(folders.out).size(), 1u);
 }
 
 TEST(Help, NamesEveryCommandAndField)
 {
-    const CliResult result = RunCli({"--help"});
+    const ProgramResult result = runCli({"--help"});
     EXPECT_EQ(result.status, 0);
     for (const char* text : {"zenkaru-cli list", "zenkaru-cli preview", "zenkaru-cli run", "zenkaru-cli undo",
                              "zenkaru-cli save-format", "editSNo", "0..10000", "rdgpOldName", "ckboxUZero"}) {

@@ -1,17 +1,18 @@
-#include "CliRunner.h"
-
 #include <array>
 #include <ctime>
 #include <filesystem>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include "support/CommandRunner.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 namespace zenkaru::test {
 namespace {
 
-using Tree = std::map<std::string, std::string>;
-constexpr const char* kFolder = "<folder>";
+using Tree = FolderSnapshot;
+constexpr const char* kFolder = kFolderContent;
 
 struct RunScenario
 {
@@ -34,7 +35,7 @@ void MakeTree(const std::string& folder, const Tree& tree)
         if (content == kFolder) {
             std::filesystem::create_directory(folder + "/" + name);
         } else {
-            WriteFile(folder + "/" + name, content);
+            writeFile(folder + "/" + name, content);
         }
     }
 }
@@ -103,9 +104,9 @@ TEST(RunThenUndo, RestoresEveryName)
 
     for (const RunScenario& s : scenarios) {
         SCOPED_TRACE(s.title);
-        TempDir source;
-        TempDir dest;
-        TempDir logs;
+        TempFolder source;
+        TempFolder dest;
+        TempFolder logs;
         MakeTree(source.path(), s.source);
 
         std::vector<std::string> args = {"run", "--log", logs / "run.log"};
@@ -118,12 +119,12 @@ TEST(RunThenUndo, RestoresEveryName)
         args.push_back(source.path());
         args.insert(args.end(), s.names.begin(), s.names.end());
 
-        const CliResult run = RunCli(args);
+        const ProgramResult run = runCli(args);
         EXPECT_EQ(run.status, s.runStatus) << run.err;
-        EXPECT_EQ(Snapshot(source.path()), s.sourceAfter);
-        EXPECT_EQ(Snapshot(dest.path()), s.destAfter);
+        EXPECT_EQ(snapshot(source.path()), s.sourceAfter);
+        EXPECT_EQ(snapshot(dest.path()), s.destAfter);
 
-        std::vector<std::string> lines = SplitLines(run.out);
+        std::vector<std::string> lines = splitLines(run.out);
         ASSERT_EQ(lines.size(), s.logHeads.size() + 1) << run.out;
         EXPECT_EQ(lines.back(), s.summary);
         lines.pop_back();
@@ -132,70 +133,48 @@ TEST(RunThenUndo, RestoresEveryName)
             EXPECT_EQ(lines[i].substr(0, 17), s.logHeads[i] + " ");
             logText += lines[i] + "\r\n";
         }
-        EXPECT_EQ(ReadFile(logs / "run.log"), logText) << "the log file holds the printed lines";
-        EXPECT_EQ(Snapshot(logs.path()).size(), 1u) << "no temporary file left beside the log";
+        EXPECT_EQ(readFile(logs / "run.log"), logText) << "the log file holds the printed lines";
+        EXPECT_EQ(snapshot(logs.path()).size(), 1u) << "no temporary file left beside the log";
 
-        const CliResult undo = RunCli({"undo", logs / "run.log"});
+        const ProgramResult undo = runCli({"undo", logs / "run.log"});
         EXPECT_EQ(undo.status, 0) << undo.err;
         EXPECT_EQ(undo.out, std::string("ファイル名を元に戻しました。\n\n") + s.undoCounts + "\n");
-        EXPECT_EQ(Snapshot(source.path()), s.source);
-        EXPECT_TRUE(Snapshot(dest.path()).empty());
+        EXPECT_EQ(snapshot(source.path()), s.source);
+        EXPECT_TRUE(snapshot(dest.path()).empty());
     }
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    fields.tm_isdst = -1;
-    return std::mktime(&fields);
-}
-
-std::time_t ModificationTime(const std::string& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
 }
 
 TEST(RunThenUndo, PutsBackTheModificationTime)
 {
-    TempDir dir;
-    WriteFile(dir / "t.txt", "T");
-    const timespec times[2] = {{0, UTIME_OMIT}, {LocalTime(2001, 2, 3, 4, 5, 6), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "t.txt").c_str(), times, 0), 0);
+    TempFolder dir;
+    writeFile(dir / "t.txt", "T");
+    setModificationTime(dir / "t.txt", localSeconds(2001, 2, 3, 4, 5, 6));
 
-    const CliResult run = RunCli({"run", "--log", dir / "log", "--set", "rdgpMode=4", "--set", "cbboxFName=x", "--set",
-                                  "ckboxUTime=1", "--set", "editUYear=2024", "--set", "editUMonth=7", "--set",
-                                  "editUDay=8", "--set", "editUHour=9", dir.path(), "t.txt"});
+    const ProgramResult run = runCli({"run", "--log", dir / "log", "--set", "rdgpMode=4", "--set", "cbboxFName=x",
+                                      "--set", "ckboxUTime=1", "--set", "editUYear=2024", "--set", "editUMonth=7",
+                                      "--set", "editUDay=8", "--set", "editUHour=9", dir.path(), "t.txt"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ModificationTime(dir / "xt.txt"), LocalTime(2024, 7, 8, 9, 0, 0));
+    EXPECT_EQ(statOf(dir / "xt.txt").st_mtime, localSeconds(2024, 7, 8, 9, 0, 0));
     EXPECT_NE(run.out.find("\t2024/07/08 09:00:00\n"), std::string::npos) << run.out;
 
-    const CliResult undo = RunCli({"undo", dir / "log"});
+    const ProgramResult undo = runCli({"undo", dir / "log"});
     ASSERT_EQ(undo.status, 0) << undo.err;
-    EXPECT_EQ(ModificationTime(dir / "t.txt"), LocalTime(2001, 2, 3, 4, 5, 6));
+    EXPECT_EQ(statOf(dir / "t.txt").st_mtime, localSeconds(2001, 2, 3, 4, 5, 6));
 }
 
 // A log that does not read whole changes nothing and names its line.
 TEST(Undo, DamagedLogTouchesNothing)
 {
-    TempDir dir;
-    WriteFile(dir / "a.txt", "A");
-    WriteFile(dir / "b.txt", "B");
-    const CliResult run = RunCli({"run", "--log", dir / "good.log", "--set", "rdgpMode=4", "--set", "cbboxFName=z_",
-                                  dir.path(), "a.txt", "b.txt"});
+    TempFolder dir;
+    writeFile(dir / "a.txt", "A");
+    writeFile(dir / "b.txt", "B");
+    const ProgramResult run = runCli({"run", "--log", dir / "good.log", "--set", "rdgpMode=4", "--set", "cbboxFName=z_",
+                                      dir.path(), "a.txt", "b.txt"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string good = ReadFile(dir / "good.log");
+    const std::string good = readFile(dir / "good.log").value();
     const std::size_t firstLineEnd = good.find("\r\n") + 2;
     const std::string firstLine = good.substr(0, firstLineEnd);
-    const std::vector<std::string> fields = SplitTabs(firstLine);
+    const std::vector<std::string> fields = splitTabs(firstLine);
     const std::string oldCreated = fields.at(1);
 
     struct Damage
@@ -213,19 +192,19 @@ TEST(Undo, DamagedLogTouchesNothing)
 
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.title);
-        WriteFile(dir / "bad.log", d.text);
-        const Tree withLog = Snapshot(dir.path());
-        const CliResult undo = RunCli({"undo", dir / "bad.log"});
+        writeFile(dir / "bad.log", d.text);
+        const Tree withLog = snapshot(dir.path());
+        const ProgramResult undo = runCli({"undo", dir / "bad.log"});
         EXPECT_EQ(undo.status, 2);
         EXPECT_EQ(undo.out, "");
         EXPECT_NE(undo.err.find(dir / "bad.log" + d.lineTag), std::string::npos) << undo.err;
-        EXPECT_EQ(Snapshot(dir.path()), withLog);
+        EXPECT_EQ(snapshot(dir.path()), withLog);
     }
 
-    const CliResult missing = RunCli({"undo", dir / "missing.log"});
+    const ProgramResult missing = runCli({"undo", dir / "missing.log"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("ログファイルを読み込めません。"), std::string::npos) << missing.err;
-    EXPECT_TRUE(Snapshot(dir.path()).contains("z_a.txt"));
+    EXPECT_TRUE(snapshot(dir.path()).contains("z_a.txt"));
 }
 
 } // namespace

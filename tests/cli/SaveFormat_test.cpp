@@ -1,19 +1,15 @@
-#include "CliRunner.h"
-
 #include <ctime>
 #include <gtest/gtest.h>
+
+#include "support/CommandRunner.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 #include "storage/FormatFile.h"
 
 namespace zenkaru::test {
 namespace {
-
-std::string DateText(std::time_t moment)
-{
-    char text[32];
-    std::strftime(text, sizeof text, "%Y/%m/%d", std::localtime(&moment));
-    return text;
-}
 
 std::vector<std::string> WithSets(std::vector<std::string> args, const std::vector<std::string>& sets)
 {
@@ -29,12 +25,12 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"IMG_0012.JPG", "notes.TXT", "zeta.txt"}) {
-            WriteFile(dir / name, name);
+            writeFile(dir / name, name);
         }
     }
 
-    TempDir dir;
-    TempDir out;
+    TempFolder dir;
+    TempFolder out;
 };
 
 // A file written by save-format, loaded back by preview, gives the same new names and times as
@@ -46,17 +42,17 @@ TEST_F(SaveFormat, LoadedBackByPreview)
         "ckboxSubNo=1",    "editSubNum=2",     "editSubSNo=1",   "editSubKeta=1", "rdgpABCEdaban=2", "rdgpOldName=3",
         "cbboxNewExt=dat", "ckboxCTime=1",     "editCYear=2020", "editCMonth=5",  "editCDay=6",      "editCHour=7",
         "editCMin=8",      "editCSec=9",       "ckboxDelete=0",  "cbboxExt=txt"};
-    const CliResult saved = RunCli(WithSets({"save-format", out / "trip.fmt"}, sets));
+    const ProgramResult saved = runCli(WithSets({"save-format", out / "trip.fmt"}, sets));
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(Snapshot(out.path()).size(), 1u) << "no temporary file left behind";
+    EXPECT_EQ(snapshot(out.path()).size(), 1u) << "no temporary file left behind";
 
-    const CliResult direct = RunCli(WithSets({"preview", dir.path()}, sets));
-    const CliResult loaded = RunCli({"preview", "--format", out / "trip.fmt", dir.path()});
+    const ProgramResult direct = runCli(WithSets({"preview", dir.path()}, sets));
+    const ProgramResult loaded = runCli({"preview", "--format", out / "trip.fmt", dir.path()});
     ASSERT_EQ(direct.status, 0) << direct.err;
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(loaded.out, direct.out);
-    EXPECT_EQ(SplitLines(loaded.out).size(), 2u) << "the loaded filter lists the two .txt/.TXT files";
+    EXPECT_EQ(splitLines(loaded.out).size(), 2u) << "the loaded filter lists the two .txt/.TXT files";
     EXPECT_NE(loaded.out.find("旅行_0005"), std::string::npos) << loaded.out;
     EXPECT_NE(loaded.out.find("\t2020/05/06 07:08:09\t"), std::string::npos) << loaded.out;
 
@@ -84,52 +80,55 @@ TEST_F(SaveFormat, LoadedBackByPreview)
     settings.ckboxDelete = false;
     settings.cbboxExt = "txt";
     ASSERT_TRUE(ReadWriteFormatFile(out / "expected.fmt", 1, settings));
-    EXPECT_EQ(ReadFile(out / "trip.fmt"), ReadFile(out / "expected.fmt"));
-    EXPECT_EQ(ReadFile(out / "trip.fmt").size(), kFormatFileSize);
+    EXPECT_EQ(readFile(out / "trip.fmt"), readFile(out / "expected.fmt"));
+    EXPECT_EQ(readFile(out / "trip.fmt").value().size(), kFormatFileSize);
 
     // --set goes over the loaded file.
-    const CliResult over = RunCli({"preview", "--format", out / "trip.fmt", "--set", "editSNo=9", "--set",
-                                   "ckboxSubNo=0", dir.path(), "zeta.txt"});
+    const ProgramResult over = runCli({"preview", "--format", out / "trip.fmt", "--set", "editSNo=9", "--set",
+                                       "ckboxSubNo=0", dir.path(), "zeta.txt"});
     ASSERT_EQ(over.status, 0) << over.err;
-    EXPECT_EQ(SplitTabs(over.out).front(), "旅行_0009zeta-b.dat");
+    EXPECT_EQ(splitTabs(over.out).front(), "旅行_0009zeta-b.dat");
 }
 
 // A loaded "now" box fills its row with the moment of loading, and a "zero" box then zeroes the
 // time of day; the applied time is taken from the fields after that.
 TEST_F(SaveFormat, LoadedNowBoxFillsTheFields)
 {
-    const CliResult saved = RunCli({"save-format", "--set", "editCYear=2020", "--set", "editCHour=5", out / "now.fmt"});
+    const ProgramResult saved =
+        runCli({"save-format", "--set", "editCYear=2020", "--set", "editCHour=5", out / "now.fmt"});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    std::string bytes = ReadFile(out / "now.fmt");
+    std::string bytes = readFile(out / "now.fmt").value();
     ASSERT_EQ(bytes.size(), kFormatFileSize);
     bytes[656] = 1; // ckboxCTime
     bytes[657] = 1; // ckboxCNowTime
     bytes[658] = 1; // ckboxCZero
-    WriteFile(out / "now.fmt", bytes);
+    writeFile(out / "now.fmt", bytes);
 
     const std::time_t before = std::time(nullptr);
-    const CliResult loaded = RunCli({"preview", "--format", out / "now.fmt", dir.path(), "zeta.txt"});
+    const ProgramResult loaded = runCli({"preview", "--format", out / "now.fmt", dir.path(), "zeta.txt"});
     const std::time_t after = std::time(nullptr);
     ASSERT_EQ(loaded.status, 0) << loaded.err;
-    const std::string created = SplitTabs(loaded.out).at(1);
-    EXPECT_TRUE(created == DateText(before) + " 00:00:00" || created == DateText(after) + " 00:00:00") << created;
+    const std::string created = splitTabs(loaded.out).at(1);
+    EXPECT_TRUE(created == localDayText(before) + " 00:00:00" || created == localDayText(after) + " 00:00:00")
+        << created;
 }
 
 TEST_F(SaveFormat, ReplacesWholeOrNotAtAll)
 {
-    WriteFile(out / "a.fmt", "old");
-    const CliResult saved = RunCli({"save-format", "--set", "cbboxFName=x", out / "a.fmt"});
+    writeFile(out / "a.fmt", "old");
+    const ProgramResult saved = runCli({"save-format", "--set", "cbboxFName=x", out / "a.fmt"});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_EQ(ReadFile(out / "a.fmt").size(), kFormatFileSize);
+    EXPECT_EQ(readFile(out / "a.fmt").value().size(), kFormatFileSize);
 
-    const CliResult failed = RunCli({"save-format", out / "missing/b.fmt"});
+    const ProgramResult failed = runCli({"save-format", out / "missing/b.fmt"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("エラーが発生しました。\n変換設定データを保存できません。"), std::string::npos)
+    EXPECT_NE(failed.err.find("エラーが発生しました。\n変換設定データを保存できません。\nNo such file or directory"),
+              std::string::npos)
         << failed.err;
 
-    const CliResult folder = RunCli({"save-format", out.path()});
+    const ProgramResult folder = runCli({"save-format", out.path()});
     EXPECT_EQ(folder.status, 1);
-    EXPECT_EQ(Snapshot(out.path()).size(), 1u) << "nothing but a.fmt";
+    EXPECT_EQ(snapshot(out.path()).size(), 1u) << "nothing but a.fmt";
 }
 
 } // namespace

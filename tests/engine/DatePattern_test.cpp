@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/locale/EraCalendar.h"
+#include "locale/EraCalendar.h"
 
 namespace zenkaru {
 namespace {

@@ -1,84 +1,29 @@
 #include "platform/FileOperations.h"
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
-#include <sys/mount.h>
-#include <sys/resource.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/FolderListing.h"
-#include "TestSupport.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace zenkaru {
 namespace {
 
 using test::exists;
+using test::FileSizeLimit;
 using test::readFile;
+using test::SmallTmpfs;
 using test::statOf;
-using test::TempDir;
+using test::TempFolder;
 using test::writeFile;
-
-// Makes writes past `bytes` fail with EFBIG instead of killing the process.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{bytes, m_old.rlim_max};
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool set() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_set = false;
-};
-
-// A small tmpfs of its own, in a mount namespace of this process where one can be made, so that
-// nothing is left mounted if the test dies. Only root (with CAP_SYS_ADMIN) gets one.
-class SmallTmpfs final
-{
-public:
-    explicit SmallTmpfs(const std::string& size)
-    {
-        static const bool privateNamespace =
-            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        static_cast<void>(privateNamespace);
-        m_mounted =
-            ::mount("tmpfs", m_dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).c_str()) == 0;
-    }
-    ~SmallTmpfs()
-    {
-        if (m_mounted) {
-            ::umount2(m_dir.path().c_str(), MNT_DETACH);
-        }
-    }
-    SmallTmpfs(const SmallTmpfs&) = delete;
-    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    std::string operator/(const std::string& name) const { return m_dir / name; }
-
-private:
-    TempDir m_dir;
-    bool m_mounted = false;
-};
 
 std::string bytesOfSize(std::size_t size)
 {
@@ -113,7 +58,7 @@ TEST(CopyFileNoReplace, CopiesBytesModificationTimeAndPermissionBits)
     };
     // The copy a move makes is the same copy, only flushed to disk first.
     for (const auto copyFile : {&CopyFileNoReplace, &CopyFileForMove}) {
-        TempDir dir;
+        TempFolder dir;
         for (const auto& c : cases) {
             const std::string from = dir / c.name;
             const std::string to = dir / (std::string(c.name) + ".copy");
@@ -135,7 +80,7 @@ TEST(CopyFileNoReplace, CopiesBytesModificationTimeAndPermissionBits)
 
 TEST(CopyFileNoReplace, NeverTouchesAnExistingTarget)
 {
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir / "source", "new bytes");
     writeFile(dir / "target", "old bytes");
     test::setModificationTime(dir / "target", 1'000'000'000);
@@ -157,7 +102,7 @@ TEST(CopyFileNoReplace, NeverTouchesAnExistingTarget)
 
 TEST(CopyFileNoReplace, RefusesWhatIsNotAFileAndLeavesNoTarget)
 {
-    TempDir dir;
+    TempFolder dir;
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
 
@@ -172,7 +117,7 @@ TEST(CopyFileNoReplace, RefusesWhatIsNotAFileAndLeavesNoTarget)
 
 TEST(CopyFileNoReplace, IntoAFolderWithoutWritePermissionFailsAndCreatesNothing)
 {
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir / "source", "bytes");
     ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0555), 0);
     test::WithoutPermissionBypass guard;
@@ -184,7 +129,7 @@ TEST(CopyFileNoReplace, IntoAFolderWithoutWritePermissionFailsAndCreatesNothing)
 
 TEST(CopyFileNoReplace, AWriteFailingMidwayLeavesNoPartialFile)
 {
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir / "big", bytesOfSize(1 << 20));
     std::error_code error;
     {
@@ -199,7 +144,7 @@ TEST(CopyFileNoReplace, AWriteFailingMidwayLeavesNoPartialFile)
 
 TEST(CopyFileNoReplace, AFullFileSystemLeavesNoPartialFile)
 {
-    TempDir dir;
+    TempFolder dir;
     SmallTmpfs small("64k");
     if (!small.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN)";
@@ -212,7 +157,7 @@ TEST(CopyFileNoReplace, AFullFileSystemLeavesNoPartialFile)
 
 TEST(MoveNoReplace, RenamesFilesAndFolders)
 {
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir / "a.txt", "a");
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
     writeFile(dir / "folder/inside", "i");
@@ -234,7 +179,7 @@ TEST(MoveNoReplace, NeverReplacesAnExistingName)
         {"link and unlink", &MoveNoReplaceWithoutFlag},
     };
     for (const auto& [label, move] : moves) {
-        TempDir dir;
+        TempFolder dir;
         writeFile(dir / "a", "first");
         writeFile(dir / "b", "second");
         ASSERT_EQ(::mkdir((dir / "empty").c_str(), 0755), 0);
@@ -261,7 +206,7 @@ TEST(MoveNoReplace, NeverReplacesAnExistingName)
 
 TEST(MoveNoReplace, MissingSourceFails)
 {
-    TempDir dir;
+    TempFolder dir;
     EXPECT_EQ(MoveNoReplace(dir / "missing", dir / "x"), std::errc::no_such_file_or_directory);
     EXPECT_EQ(MoveNoReplaceWithoutFlag(dir / "missing", dir / "x"), std::errc::no_such_file_or_directory);
     EXPECT_FALSE(exists(dir / "x"));
@@ -279,8 +224,8 @@ TEST(MoveNoReplace, ANameThatIsNotUtf8OrHasOddCharactersIsListedAndMovedByteForB
         std::string(255, 'x'),
         std::string(251, 'y') + ".txt",
     };
-    TempDir from;
-    TempDir to;
+    TempFolder from;
+    TempFolder to;
     for (const auto& name : names) {
         writeFile(from / name, name);
     }
@@ -310,7 +255,7 @@ protected:
         if (m_tmpfs.mounted()) {
             m_other = m_tmpfs / "";
         } else if (exists("/dev/shm") && statOf("/dev/shm").st_dev != statOf(m_here.path()).st_dev &&
-                   (m_shm = std::make_unique<ShmDir>())->made()) {
+                   (m_shm = shmFolder())) {
             m_other = m_shm->path() + "/";
         } else {
             GTEST_SKIP() << "no second file system to move across";
@@ -321,36 +266,18 @@ protected:
     std::string there(const std::string& name) const { return m_other + name; }
 
 private:
-    class ShmDir final
+    static std::unique_ptr<TempFolder> shmFolder()
     {
-    public:
-        ShmDir()
-        {
-            std::string pattern = "/dev/shm/zenkaru-XXXXXX";
-            if (::mkdtemp(pattern.data()) != nullptr) {
-                m_path = pattern;
-            }
+        try {
+            return std::make_unique<TempFolder>("/dev/shm");
+        } catch (const std::runtime_error&) {
+            return nullptr;
         }
-        ~ShmDir()
-        {
-            if (made()) {
-                std::error_code ignored;
-                std::filesystem::remove_all(m_path, ignored);
-            }
-        }
-        ShmDir(const ShmDir&) = delete;
-        ShmDir& operator=(const ShmDir&) = delete;
+    }
 
-        bool made() const { return !m_path.empty(); }
-        const std::string& path() const { return m_path; }
-
-    private:
-        std::string m_path;
-    };
-
-    TempDir m_here;
+    TempFolder m_here;
     SmallTmpfs m_tmpfs{"4m"};
-    std::unique_ptr<ShmDir> m_shm;
+    std::unique_ptr<TempFolder> m_shm;
     std::string m_other;
 };
 
@@ -415,7 +342,7 @@ TEST_F(AcrossFileSystems, ASourceThatCannotBeDeletedKeepsTheMoveFromHappening)
 
 TEST(DeleteFileEntry, DeletesFilesButNotFolders)
 {
-    TempDir dir;
+    TempFolder dir;
     writeFile(dir / "file", "x");
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
 

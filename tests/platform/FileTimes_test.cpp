@@ -1,6 +1,7 @@
 #include "platform/FileTimes.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -8,33 +9,21 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/Files.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 namespace zenkaru {
 namespace {
 
+using test::dateTime;
 using test::ScopedTimeZone;
 using test::statOf;
-using test::TempDir;
+using test::TempFolder;
+using test::utcSeconds;
 
 constexpr FileTime kUnixEpoch = 116'444'736'000'000'000;
-
-std::int64_t utcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return ::timegm(&fields);
-}
-
-DateTime dateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0)
-{
-    return EncodeDateTime(year, month, day, hour, minute, second, millisecond).value();
-}
 
 TEST(FileTimes, ZeroFileTimeIsTheZeroDate)
 {
@@ -169,7 +158,7 @@ protected:
     static constexpr time_t kOldAccess = 1'000'000'000;
     static constexpr time_t kOldModification = 1'100'000'000;
     ScopedTimeZone m_zone{"JST-9"};
-    TempDir m_dir;
+    TempFolder m_dir;
 };
 
 TEST_F(SetFileTimeStampsTest, WritesOnlyTheModificationTimeAndOnlyInModesTwoAndThree)

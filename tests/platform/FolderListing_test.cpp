@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -9,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileAttributes.h"
-#include "TestSupport.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/ScopedTimeZone.h"
+#include "support/TempFolder.h"
 
 namespace zenkaru {
 namespace {
 
-using test::TempDir;
+using test::TempFolder;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
@@ -85,7 +90,7 @@ TEST(ListOldFolder, FileRowsCarrySizeKindAndTimes)
         {"odd.FileFolder", 10, "1 KB", "FileFolder"},
     };
     test::ScopedTimeZone zone("JST-9");
-    TempDir dir;
+    TempFolder dir;
     const std::int64_t modified = 1'614'834'367; // 2021-03-04 05:06:07 UTC
     for (const auto& c : cases) {
         makeFile(dir / c.name, c.size);
@@ -108,7 +113,7 @@ TEST(ListOldFolder, FileRowsCarrySizeKindAndTimes)
 TEST(ListOldFolder, FolderRowHasNoSizeAndTheFolderKind)
 {
     test::ScopedTimeZone zone("JST-9");
-    TempDir dir;
+    TempFolder dir;
     makeFolder(dir / "sub");
     test::setModificationTime(dir / "sub", 0);
 
@@ -140,7 +145,7 @@ protected:
         ASSERT_EQ(::symlink("nowhere", (m_dir / "dangling").c_str()), 0);
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
 };
 
 TEST_F(ListingFilter, KindFilterAndFolderSwitchPickTheRows)
@@ -201,7 +206,7 @@ TEST_F(ListingFilter, AttributeWordsFollowTheWindowsBits)
 
 TEST(ListOldFolder, AFolderThatCannotBeListedGivesNoRows)
 {
-    TempDir dir;
+    TempFolder dir;
     makeFile(dir / "file.txt", 1);
     makeFolder(dir / "closed");
     makeFile(dir / "closed/inside.txt", 1);
@@ -209,15 +214,44 @@ TEST(ListOldFolder, AFolderThatCannotBeListedGivesNoRows)
 
     EXPECT_THAT(ListOldFolder(dir / "missing", "*", true), IsEmpty());
     EXPECT_THAT(ListOldFolder(dir / "file.txt", "*", true), IsEmpty());
+    // The form that keeps the reason empties what the rows held.
+    std::vector<FileEntry> rows(1);
+    EXPECT_EQ(ListOldFolder(dir / "missing", "*", true, rows), std::errc::no_such_file_or_directory);
+    EXPECT_THAT(rows, IsEmpty());
+    rows.resize(1);
+    EXPECT_EQ(ListOldFolder(dir / "file.txt", "*", true, rows), std::errc::not_a_directory);
+    EXPECT_THAT(rows, IsEmpty());
+    EXPECT_FALSE(ListOldFolder(dir.path(), "*", true, rows));
+    EXPECT_EQ(sortedNames(rows), std::vector<std::string>{"file.txt"}) << "a locked folder is no folder row";
 
     test::WithoutPermissionBypass guard;
     ZENKARU_SKIP_UNLESS_PERMISSIONS_APPLY(guard);
     EXPECT_THAT(ListOldFolder(dir / "closed", "*", true), IsEmpty());
+    EXPECT_EQ(ListOldFolder(dir / "closed", "*", true, rows), std::errc::permission_denied);
+    EXPECT_THAT(rows, IsEmpty());
+}
+
+TEST(CheckFolder, TellsAFolderFromWhatIsNot)
+{
+    TempFolder dir;
+    makeFile(dir / "file.txt", 1);
+    makeFolder(dir / "sub");
+    ASSERT_EQ(::symlink("sub", (dir / "to-sub").c_str()), 0);
+    ASSERT_EQ(::symlink("file.txt", (dir / "to-file").c_str()), 0);
+
+    EXPECT_FALSE(CheckFolder(dir.path()));
+    EXPECT_FALSE(CheckFolder(dir / "sub"));
+    EXPECT_FALSE(CheckFolder(dir / "to-sub"));
+    EXPECT_EQ(CheckFolder(dir / "file.txt"), std::errc::not_a_directory);
+    EXPECT_EQ(CheckFolder(dir / "to-file"), std::errc::not_a_directory);
+    EXPECT_EQ(CheckFolder(dir / "missing"), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(CheckFolder(dir / "file.txt/inside"), std::errc::not_a_directory);
+    EXPECT_EQ(CheckFolder(""), std::errc::no_such_file_or_directory);
 }
 
 TEST(ListOldFolder, FolderTextIsUsedAsGiven)
 {
-    TempDir dir;
+    TempFolder dir;
     makeFile(dir / "a.txt", 1);
     makeFolder(dir / "sub");
 

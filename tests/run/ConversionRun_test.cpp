@@ -1,4 +1,4 @@
-#include "engine/run/ConversionRun.h"
+#include "run/ConversionRun.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,13 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/run/ResultLog.h"
-#include "run/TestFolder.h"
+#include "run/ResultLog.h"
+#include "run/RunMessages.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 namespace zenkaru {
 namespace {
 
-using test::TestFolder;
+using test::TempFolder;
 
 TEST(ChooseOperation, DeleteBoxAndExactFolderTexts)
 {
@@ -35,32 +39,6 @@ TEST(ChooseOperation, DeleteBoxAndExactFolderTexts)
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseOperation(c.deleteOld, c.source, c.destination), c.expected)
             << c.deleteOld << " " << c.source << " " << c.destination;
-    }
-}
-
-TEST(AddInputHistory, PutsTheTextOnTopAndDropsItsOlderCopy)
-{
-    using Items = std::vector<std::string>;
-    struct Case
-    {
-        Items before;
-        const char* text;
-        Items after;
-    };
-    const Case cases[] = {
-        {{"a", "b", "c", "d"}, "d", {"d", "a", "b", "c"}},
-        {{"a", "b"}, "b", {"b", "a"}},
-        {{"a", "b"}, "a", {"a", "b"}},
-        {{"ABC"}, "abc", {"abc", "ABC"}},
-        {{}, "x", {"x"}},
-        {{"a", "b"}, "", {"a", "b"}},
-        // Only the last equal item goes; an earlier duplicate stays.
-        {{"x", "a", "x"}, "x", {"x", "x", "a"}},
-    };
-    for (const Case& c : cases) {
-        Items items = c.before;
-        AddInputHistory(items, c.text);
-        EXPECT_EQ(items, c.after) << "text " << c.text;
     }
 }
 
@@ -105,7 +83,7 @@ protected:
     static constexpr const char* kNewCreated = "2009/01/02 03:04:05";
     static constexpr const char* kNewModified = "2009/01/02 03:04:05";
 
-    TestFolder root;
+    TempFolder root;
     const std::string src = root / "src";
     const std::string dst = root / "dst";
 };
@@ -309,7 +287,7 @@ TEST_F(RunFixture, EachOperationSucceedsOrFailsWithoutLosingAnything)
 
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.title);
-        TestFolder caseRoot;
+        TempFolder caseRoot;
         const std::string caseSrc = caseRoot / "src";
         const std::string caseDst = caseRoot / "dst";
         ::mkdir(caseSrc.c_str(), 0755);
@@ -366,7 +344,7 @@ TEST_F(RunFixture, EachOperationSucceedsOrFailsWithoutLosingAnything)
                 return std::string(b.path) == f.path && std::string(b.bytes) == f.bytes;
             });
             if (untouched) {
-                EXPECT_EQ(test::modificationTime(path).tv_sec, kOldSeconds) << f.path;
+                EXPECT_EQ(test::statOf(path).st_mtim.tv_sec, kOldSeconds) << f.path;
             }
         }
         if (c.success) {
@@ -377,16 +355,14 @@ TEST_F(RunFixture, EachOperationSucceedsOrFailsWithoutLosingAnything)
 
 TEST_F(RunFixture, DestinationWithoutWriteRightFails)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any folder";
-    }
     put(src + "/a", "A");
     ::chmod(dst.c_str(), 0555);
+    const test::WithoutPermissionBypass guard;
+    ZENKARU_SKIP_UNLESS_PERMISSIONS_APPLY(guard);
     ConversionRequest r = request(opMove, dst);
     r.targets = {file("a")};
     r.newNames = {newName("b")};
     const ConversionResult result = ExecuteConversion(r);
-    ::chmod(dst.c_str(), 0755);
     EXPECT_EQ(result.failures, 1);
     EXPECT_EQ(test::readFile(src + "/a"), "A");
     EXPECT_FALSE(test::exists(dst + "/b"));
@@ -455,7 +431,7 @@ TEST_F(RunFixture, FiveRowRunGivesItsSummaryAndLogFileByteForByte)
     EXPECT_EQ(result.rows, 5);
     EXPECT_EQ(result.placeholders, 1);
     EXPECT_EQ(result.failures, 1);
-    EXPECT_EQ(result.summary, "処理対象 4 件    変換済 3 件    未変換 1 件");
+    EXPECT_EQ(RunSummaryText(result), "処理対象 4 件    変換済 3 件    未変換 1 件");
     ASSERT_EQ(result.log.size(), 4u);
 
     const std::string times = "\t2001/01/01 00:00:00\t2001/01/01 00:00:00\t";
@@ -480,7 +456,7 @@ TEST_F(RunFixture, OnlyPlaceholdersGiveAnEmptyLog)
     const ConversionResult result = ExecuteConversion(r, [&] { ++steps; });
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(result.log.empty());
-    EXPECT_EQ(result.summary, "処理対象 0 件    変換済 0 件    未変換 0 件");
+    EXPECT_EQ(RunSummaryText(result), "処理対象 0 件    変換済 0 件    未変換 0 件");
 }
 
 // Lists of different lengths cannot be paired row by row: every real row fails untouched.

@@ -1,21 +1,21 @@
-#include "engine/run/ResultLog.h"
+#include "run/ResultLog.h"
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "run/TestFolder.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
 
 namespace zenkaru {
 namespace {
 
-using test::TestFolder;
+using test::TempFolder;
 
 LogEntry sampleRow(int operation, bool success, int timeMode, const std::string& oldPath = "/来/a.txt",
                    const std::string& newPath = "/先/b.txt")
@@ -85,17 +85,7 @@ TEST(ResultLog, FileNameFromTheSaveTime)
 class LogFileFixture : public ::testing::Test
 {
 protected:
-    std::vector<std::string> folderContents() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    TestFolder folder;
+    TempFolder folder;
     const std::string path = folder / "20240105090307Zenkaru.log";
     const std::vector<LogEntry> rows = {sampleRow(0, true, 3), sampleRow(2, false, 0)};
 };
@@ -106,7 +96,7 @@ TEST_F(LogFileFixture, WritesEveryLineAndReplacesAnOlderFile)
                           "...................................................................................");
     ASSERT_FALSE(WriteLogFile(path, rows));
     EXPECT_EQ(test::readFile(path), FormatLogLine(rows[0]) + FormatLogLine(rows[1]));
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"20240105090307Zenkaru.log"});
 
     ASSERT_FALSE(WriteLogFile(path, {}));
     EXPECT_EQ(test::readFile(path), "");
@@ -119,19 +109,16 @@ TEST_F(LogFileFixture, FailedWriteKeepsTheFileThatStoodAndLeavesNoTemporary)
 
     // A file size limit makes the write itself fail, as a full disk would.
     std::vector<LogEntry> many(50, rows[1]);
-    rlimit before{};
-    ::getrlimit(RLIMIT_FSIZE, &before);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = before;
-    limited.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const std::error_code error = WriteLogFile(path, many);
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    std::error_code error;
+    {
+        const test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.set());
+        error = WriteLogFile(path, many);
+    }
 
     EXPECT_EQ(error, std::errc::file_too_large);
     EXPECT_EQ(test::readFile(path), good);
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"20240105090307Zenkaru.log"});
 }
 
 TEST_F(LogFileFixture, UnwritablePlacesReportTheSystemReason)
@@ -140,7 +127,7 @@ TEST_F(LogFileFixture, UnwritablePlacesReportTheSystemReason)
     ::mkdir(path.c_str(), 0755);
     EXPECT_EQ(WriteLogFile(path, rows), std::errc::is_a_directory);
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"20240105090307Zenkaru.log"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"20240105090307Zenkaru.log"});
 }
 
 // Such a line would read back as other rows, or another number of texts.

@@ -1,4 +1,4 @@
-#include "engine/run/Undo.h"
+#include "run/Undo.h"
 
 #include <filesystem>
 #include <string>
@@ -8,14 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/run/ConversionRun.h"
-#include "engine/run/ResultLog.h"
-#include "run/TestFolder.h"
+#include "run/ConversionRun.h"
+#include "run/ResultLog.h"
+#include "run/RunMessages.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
 
 namespace zenkaru {
 namespace {
 
-using test::TestFolder;
+using test::TempFolder;
 
 std::string message(int rows, int skipped, int succeeded, int failed)
 {
@@ -66,7 +69,7 @@ protected:
         return ExecuteConversion(r);
     }
 
-    TestFolder root;
+    TempFolder root;
     const std::string src = root / "src";
     const std::string dst = root / "dst";
 };
@@ -103,7 +106,7 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
 
         const UndoResult undo = UndoConversion(result.log);
         EXPECT_FALSE(undo.stopped);
-        EXPECT_EQ(undo.message, message(1, 0, 1, 0));
+        EXPECT_EQ(UndoResultText(undo), message(1, 0, 1, 0));
         EXPECT_TRUE(result.log.empty());
         EXPECT_FALSE(test::exists(destination + "/b"));
         EXPECT_EQ(test::modificationText(src + "/a"), kListedTime);
@@ -134,7 +137,7 @@ TEST_F(UndoFixture, ReversalFailsWhenTheWayBackIsBlockedAndBothFilesStay)
 
         const UndoResult undo = UndoConversion(result.log);
         EXPECT_EQ(undo.failed, 1);
-        EXPECT_EQ(undo.message, message(1, 0, 0, 1));
+        EXPECT_EQ(UndoResultText(undo), message(1, 0, 0, 1));
         EXPECT_EQ(test::readFile(src + "/a"), "new a");
         EXPECT_EQ(test::readFile(destination + "/b"), "a");
         EXPECT_EQ(test::modificationText(destination + "/b"), "2009/01/02 03:04:05");
@@ -166,7 +169,7 @@ TEST_F(UndoFixture, ChainsOfRenamesComeBackWhole)
 
         const UndoResult undo = UndoConversion(result.log);
         const int count = static_cast<int>(c.oldNames.size());
-        EXPECT_EQ(undo.message, message(count, 0, count, 0));
+        EXPECT_EQ(UndoResultText(undo), message(count, 0, count, 0));
         for (const std::string& name : c.oldNames) {
             EXPECT_EQ(test::readFile(src + "/" + name), name);
         }
@@ -187,7 +190,7 @@ TEST_F(UndoFixture, FiveRowsWithASkipAndAFailureAndThenASecondUndo)
     EXPECT_EQ(undo.rows, 5);
     EXPECT_EQ(undo.skipped, 1);
     EXPECT_EQ(undo.failed, 1);
-    EXPECT_EQ(undo.message,
+    EXPECT_EQ(UndoResultText(undo),
               "ファイル名を元に戻しました。\r\n\r\n処理対象 5 件\r\nスキップ 1 件\r\n変換成功 3 件\r\n変換失敗 1 件");
     EXPECT_TRUE(result.log.empty());
     for (const char* name : {"a", "b", "c", "e", "B"}) {
@@ -195,7 +198,7 @@ TEST_F(UndoFixture, FiveRowsWithASkipAndAFailureAndThenASecondUndo)
     }
 
     const UndoResult again = UndoConversion(result.log);
-    EXPECT_EQ(again.message, message(0, 0, 0, 0));
+    EXPECT_EQ(UndoResultText(again), message(0, 0, 0, 0));
     EXPECT_EQ(test::readFile(src + "/B"), "B");
 }
 
@@ -210,7 +213,6 @@ TEST_F(UndoFixture, UnreadableOldTimeStopsAtItsRowAndKeepsTheRows)
     const UndoResult undo = UndoConversion(result.log);
     EXPECT_TRUE(undo.stopped);
     EXPECT_EQ(undo.badText, "2002/02/30 00:00:00");
-    EXPECT_TRUE(undo.message.empty());
     EXPECT_EQ(result.log, kept);
     EXPECT_EQ(test::readFile(src + "/c"), "c") << "the row after it was already reversed";
     EXPECT_EQ(test::readFile(src + "/B"), "b");
@@ -219,7 +221,7 @@ TEST_F(UndoFixture, UnreadableOldTimeStopsAtItsRowAndKeepsTheRows)
 
 TEST(Undo, UnknownOperationCountsAsFailed)
 {
-    TestFolder folder;
+    TempFolder folder;
     test::writeFile(folder / "new", "x");
     std::vector<LogEntry> rows;
     for (const char* operation : {"7", "", "x"}) {
@@ -228,7 +230,7 @@ TEST(Undo, UnknownOperationCountsAsFailed)
     }
     const UndoResult undo = UndoConversion(rows);
     EXPECT_EQ(undo.failed, 3);
-    EXPECT_EQ(undo.message, message(3, 0, 0, 3));
+    EXPECT_EQ(UndoResultText(undo), message(3, 0, 0, 3));
     EXPECT_EQ(test::readFile(folder / "new"), "x");
     EXPECT_FALSE(test::exists(folder / "old"));
 }
@@ -245,7 +247,7 @@ TEST_F(UndoFixture, RowsReadBackFromASavedLogUndoTheRun)
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, result.log);
     const UndoResult undo = UndoConversion(*rows);
-    EXPECT_EQ(undo.message, message(2, 0, 2, 0));
+    EXPECT_EQ(UndoResultText(undo), message(2, 0, 2, 0));
     EXPECT_EQ(test::readFile(src + "/a"), "a");
     EXPECT_EQ(test::readFile(src + "/b"), "b");
     EXPECT_FALSE(test::exists(dst + "/x"));

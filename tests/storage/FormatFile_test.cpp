@@ -2,23 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
-#include "StorageTestSupport.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "ByteImage.h"
 
 namespace zenkaru {
 namespace {
 
 using test::ByteImage;
-using test::ReadFileBytes;
-using test::TempDir;
-using test::WriteFileBytes;
+using test::readFileBytes;
+using test::TempFolder;
+using test::writeFile;
 
 std::vector<std::uint8_t> DefaultBytes()
 {
@@ -149,15 +148,15 @@ TEST(FormatFile, SavesAndLoadsTheRecordByteForByte)
         {"defaults", ConversionSettings{}, DefaultBytes()},
         {"every field changed", EveryFieldChanged(), EveryFieldChangedBytes()},
     };
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
-        const std::string path = dir.File("saved.fmt");
+        const std::string path = dir / "saved.fmt";
         ConversionSettings settings = c.settings;
         ASSERT_TRUE(ReadWriteFormatFile(path, 1, settings)) << c.name;
-        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.name;
+        EXPECT_EQ(readFileBytes(path), c.bytes) << c.name;
 
-        const std::string written = dir.File("written.fmt");
-        WriteFileBytes(written, c.bytes);
+        const std::string written = dir / "written.fmt";
+        writeFile(written, c.bytes);
         ConversionSettings loaded = EveryFieldChanged();
         loaded.rdgpMode = 1;
         EXPECT_TRUE(ReadWriteFormatFile(written, 0, loaded)) << c.name;
@@ -167,21 +166,21 @@ TEST(FormatFile, SavesAndLoadsTheRecordByteForByte)
 
 TEST(FormatFile, MissingEmptyAndShortFilesLeaveTheDefaultsWhereTheyHadNoBytes)
 {
-    TempDir dir;
+    TempFolder dir;
     ConversionSettings settings = EveryFieldChanged();
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("missing.fmt"), 0, settings));
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "missing.fmt", 0, settings));
     EXPECT_EQ(settings, ConversionSettings{});
 
-    WriteFileBytes(dir.File("empty.fmt"), {});
+    writeFile(dir / "empty.fmt", "");
     settings = EveryFieldChanged();
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("empty.fmt"), 0, settings));
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "empty.fmt", 0, settings));
     EXPECT_EQ(settings, ConversionSettings{});
 
     // 0x278 bytes: everything up to the creation year.
     std::vector<std::uint8_t> bytes = EveryFieldChangedBytes();
     bytes.resize(0x278);
-    WriteFileBytes(dir.File("short.fmt"), bytes);
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("short.fmt"), 0, settings));
+    writeFile(dir / "short.fmt", bytes);
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "short.fmt", 0, settings));
     ConversionSettings expected = EveryFieldChanged();
     expected.editCYear = 2009;
     expected.editCMonth = 1;
@@ -206,12 +205,12 @@ TEST(FormatFile, MissingEmptyAndShortFilesLeaveTheDefaultsWhereTheyHadNoBytes)
 
 TEST(FormatFile, LongerFileLoadsItsFirstRecordAndCountsAsLoaded)
 {
-    TempDir dir;
+    TempFolder dir;
     std::vector<std::uint8_t> bytes = EveryFieldChangedBytes();
     bytes.insert(bytes.end(), 100, 0xAB);
-    WriteFileBytes(dir.File("long.fmt"), bytes);
+    writeFile(dir / "long.fmt", bytes);
     ConversionSettings settings;
-    EXPECT_TRUE(ReadWriteFormatFile(dir.File("long.fmt"), 0, settings));
+    EXPECT_TRUE(ReadWriteFormatFile(dir / "long.fmt", 0, settings));
     EXPECT_EQ(settings, EveryFieldChanged());
 }
 
@@ -344,53 +343,49 @@ TEST(FormatFile, LengthByteAboveTheCapacityTakesOnlyTheField)
 
 TEST(FormatFile, SaveReplacesALongerFile)
 {
-    TempDir dir;
-    const std::string path = dir.File("Zenkaru.fmt");
-    WriteFileBytes(path, std::vector<std::uint8_t>(5000, 0xCC));
+    TempFolder dir;
+    const std::string path = dir / "Zenkaru.fmt";
+    writeFile(path, std::vector<std::uint8_t>(5000, 0xCC));
     ConversionSettings settings;
     ASSERT_TRUE(ReadWriteFormatFile(path, 1, settings));
-    EXPECT_EQ(ReadFileBytes(path), DefaultBytes());
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"Zenkaru.fmt"});
+    EXPECT_EQ(readFileBytes(path), DefaultBytes());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Zenkaru.fmt"});
 }
 
 TEST(FormatFile, FailedSaveReturnsFalseAndLeavesTheOldFileAsItWas)
 {
-    TempDir dir;
+    TempFolder dir;
     ConversionSettings settings = EveryFieldChanged();
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("no such folder/a.fmt"), 1, settings));
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "no such folder/a.fmt", 1, settings));
     EXPECT_FALSE(ReadWriteFormatFile("", 1, settings));
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_TRUE(dir.names().empty());
 
     // A folder where the file should be can't be replaced.
-    std::filesystem::create_directory(dir.File("taken.fmt"));
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("taken.fmt"), 1, settings));
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.fmt")));
+    std::filesystem::create_directory(dir / "taken.fmt");
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "taken.fmt", 1, settings));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.fmt"));
 
     // The disk fills up half-way through the record.
-    const std::string path = dir.File("good.fmt");
-    WriteFileBytes(path, DefaultBytes());
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool result = ReadWriteFormatFile(path, 1, settings);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    const std::string path = dir / "good.fmt";
+    writeFile(path, DefaultBytes());
+    bool result = true;
+    {
+        const test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.set());
+        result = ReadWriteFormatFile(path, 1, settings);
+    }
     EXPECT_FALSE(result);
-    EXPECT_EQ(ReadFileBytes(path), DefaultBytes());
-    auto names = dir.Names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"good.fmt", "taken.fmt"}));
+    EXPECT_EQ(readFileBytes(path), DefaultBytes());
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"good.fmt", "taken.fmt"}));
 }
 
 TEST(FormatFile, UnknownModeDoesNothing)
 {
-    TempDir dir;
+    TempFolder dir;
     ConversionSettings settings = EveryFieldChanged();
-    EXPECT_FALSE(ReadWriteFormatFile(dir.File("a.fmt"), 2, settings));
+    EXPECT_FALSE(ReadWriteFormatFile(dir / "a.fmt", 2, settings));
     EXPECT_EQ(settings, EveryFieldChanged());
-    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_TRUE(dir.names().empty());
 }
 
 TEST(FormatFile, AppliedTimesComeFromTheDateFields)

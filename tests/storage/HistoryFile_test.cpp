@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "StorageTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "ByteImage.h"
 
 namespace zenkaru {
 namespace {
 
 using test::ByteImage;
-using test::ReadFileBytes;
-using test::TempDir;
-using test::WriteFileBytes;
+using test::readFileBytes;
+using test::TempFolder;
+using test::writeFile;
 
 // Offsets of the nine lists and their entry sizes.
 constexpr std::size_t kOldFolder = 0, kNewFolder = 2010, kExt = 4020, kFName = 4530, kBName = 6540, kNewExt = 8550,
@@ -56,9 +58,9 @@ TEST(HistoryFile, SavesTheFirstTenItemsOfEachListByteForByte)
     expected.Text(kNewStr + kLong, "\x83\x4A\x83\x5E\x83\x4A\x83\x69");
     expected.Text(kSubMark, "-").Text(kSubMark + kLong, "\x81\x45");
 
-    TempDir dir;
-    ASSERT_TRUE(ReadWriteHistoryFile(dir.File("Zenkaru.his"), 1, history));
-    EXPECT_EQ(ReadFileBytes(dir.File("Zenkaru.his")), expected.Bytes());
+    TempFolder dir;
+    ASSERT_TRUE(ReadWriteHistoryFile(dir / "Zenkaru.his", 1, history));
+    EXPECT_EQ(readFileBytes(dir / "Zenkaru.his"), expected.Bytes());
 
     InputHistory empty;
     empty.cbboxExt.items.clear();
@@ -84,9 +86,9 @@ TEST(HistoryFile, LoadAppendsEntriesExceptFixedItemsAndTheBoxText)
     history.cbboxNewExt = {{}, "TXT"};
     history.cbboxSubMark = {{"-"}, "＃"};
 
-    TempDir dir;
-    WriteFileBytes(dir.File("Zenkaru.his"), image.Bytes());
-    ASSERT_TRUE(ReadWriteHistoryFile(dir.File("Zenkaru.his"), 0, history));
+    TempFolder dir;
+    writeFile(dir / "Zenkaru.his", image.Bytes());
+    ASSERT_TRUE(ReadWriteHistoryFile(dir / "Zenkaru.his", 0, history));
 
     InputHistory expected;
     expected.cbboxOldFolder = {{"/a", "/b", "/c"}, ""};
@@ -106,17 +108,17 @@ TEST(HistoryFile, ShortOrMissingFileAddsNothing)
     std::vector<std::uint8_t> bytes = image.Bytes();
     bytes.pop_back();
 
-    TempDir dir;
-    WriteFileBytes(dir.File("short.his"), bytes);
+    TempFolder dir;
+    writeFile(dir / "short.his", bytes);
     InputHistory history;
-    EXPECT_FALSE(ReadWriteHistoryFile(dir.File("short.his"), 0, history));
-    EXPECT_FALSE(ReadWriteHistoryFile(dir.File("none.his"), 0, history));
+    EXPECT_FALSE(ReadWriteHistoryFile(dir / "short.his", 0, history));
+    EXPECT_FALSE(ReadWriteHistoryFile(dir / "none.his", 0, history));
     EXPECT_FALSE(AddHistoryEntries(bytes, history));
     EXPECT_EQ(history, InputHistory{});
 
     bytes.resize(20000, 0x41);
-    WriteFileBytes(dir.File("long.his"), bytes);
-    EXPECT_TRUE(ReadWriteHistoryFile(dir.File("long.his"), 0, history));
+    writeFile(dir / "long.his", bytes);
+    EXPECT_TRUE(ReadWriteHistoryFile(dir / "long.his", 0, history));
     EXPECT_EQ(history.cbboxOldFolder.items, std::vector<std::string>{"/a"});
     EXPECT_EQ(history.cbboxSubMark.items, (std::vector<std::string>{"-", "_"}));
 }
@@ -164,10 +166,10 @@ TEST(HistoryFile, SaveThenLoadIntoAFreshWindowGivesTheFirstTenItems)
     history.cbboxExt.items.push_back("png");
     history.cbboxOldStr = {Numbered("置換", 12), ""};
 
-    TempDir dir;
-    ASSERT_TRUE(ReadWriteHistoryFile(dir.File("Zenkaru.his"), 1, history));
+    TempFolder dir;
+    ASSERT_TRUE(ReadWriteHistoryFile(dir / "Zenkaru.his", 1, history));
     InputHistory fresh;
-    ASSERT_TRUE(ReadWriteHistoryFile(dir.File("Zenkaru.his"), 0, fresh));
+    ASSERT_TRUE(ReadWriteHistoryFile(dir / "Zenkaru.his", 0, fresh));
 
     InputHistory expected;
     expected.cbboxOldFolder.items = Numbered("/folder", 10);

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "StorageTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "ByteImage.h"
 
 namespace zenkaru {
 namespace {
 
 using test::ByteImage;
-using test::ReadFileBytes;
-using test::TempDir;
-using test::WriteFileBytes;
+using test::readFileBytes;
+using test::TempFolder;
+using test::writeFile;
 
 std::vector<std::uint8_t> DefaultBytes()
 {
@@ -32,16 +34,16 @@ OptionSettings EveryFieldChanged()
     o.editSetNewFolder = "/mnt/予定表";
     o.ckboxSetWindow = true;
     o.ckboxHistory = true;
-    o.ckboxYear = false;
-    o.ckboxMonth = false;
-    o.ckboxDay = false;
-    o.ckboxUnitDate = true;
-    o.ckboxHour = true;
-    o.ckboxMin = true;
-    o.ckboxSec = true;
-    o.ckboxUnitTime = true;
-    o.rdgpYearFmt = 5;
-    o.EditMark = "＃";
+    o.dateFormat.ckboxYear = false;
+    o.dateFormat.ckboxMonth = false;
+    o.dateFormat.ckboxDay = false;
+    o.dateFormat.ckboxUnitDate = true;
+    o.dateFormat.ckboxHour = true;
+    o.dateFormat.ckboxMin = true;
+    o.dateFormat.ckboxSec = true;
+    o.dateFormat.ckboxUnitTime = true;
+    o.dateFormat.rdgpYearFmt = 5;
+    o.dateFormat.EditMark = "＃";
     return o;
 }
 
@@ -81,31 +83,31 @@ TEST(OptionFile, SavesAndLoadsTheRecordByteForByte)
         {"defaults", OptionSettings{}, DefaultBytes()},
         {"every field changed", EveryFieldChanged(), EveryFieldChangedBytes()},
     };
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
         OptionSettings settings = c.settings;
-        ASSERT_TRUE(ReadWriteOptionFile(dir.File("saved.opt"), 1, settings)) << c.name;
-        EXPECT_EQ(ReadFileBytes(dir.File("saved.opt")), c.bytes) << c.name;
+        ASSERT_TRUE(ReadWriteOptionFile(dir / "saved.opt", 1, settings)) << c.name;
+        EXPECT_EQ(readFileBytes(dir / "saved.opt"), c.bytes) << c.name;
 
-        WriteFileBytes(dir.File("written.opt"), c.bytes);
+        writeFile(dir / "written.opt", c.bytes);
         OptionSettings loaded;
-        loaded.ckboxYear = !c.settings.ckboxYear;
-        EXPECT_TRUE(ReadWriteOptionFile(dir.File("written.opt"), 0, loaded)) << c.name;
+        loaded.dateFormat.ckboxYear = !c.settings.dateFormat.ckboxYear;
+        EXPECT_TRUE(ReadWriteOptionFile(dir / "written.opt", 0, loaded)) << c.name;
         EXPECT_EQ(loaded, c.settings) << c.name;
     }
 }
 
 TEST(OptionFile, ShortLongAndMissingFiles)
 {
-    TempDir dir;
+    TempFolder dir;
     OptionSettings settings = EveryFieldChanged();
-    EXPECT_FALSE(ReadWriteOptionFile(dir.File("none.opt"), 0, settings));
+    EXPECT_FALSE(ReadWriteOptionFile(dir / "none.opt", 0, settings));
     EXPECT_EQ(settings, OptionSettings{});
 
     std::vector<std::uint8_t> bytes = EveryFieldChangedBytes();
     bytes.resize(0x134);
-    WriteFileBytes(dir.File("short.opt"), bytes);
-    EXPECT_FALSE(ReadWriteOptionFile(dir.File("short.opt"), 0, settings));
+    writeFile(dir / "short.opt", bytes);
+    EXPECT_FALSE(ReadWriteOptionFile(dir / "short.opt", 0, settings));
     OptionSettings expected = OptionSettings{};
     expected.ckboxSetFmtFile = expected.ckboxSetOldFolder = expected.ckboxSetNewFolder = true;
     expected.editSetFmtFile = "/home/user/旅行.fmt";
@@ -116,8 +118,8 @@ TEST(OptionFile, ShortLongAndMissingFiles)
 
     bytes = EveryFieldChangedBytes();
     bytes.resize(400, 0x33);
-    WriteFileBytes(dir.File("long.opt"), bytes);
-    EXPECT_TRUE(ReadWriteOptionFile(dir.File("long.opt"), 0, settings));
+    writeFile(dir / "long.opt", bytes);
+    EXPECT_TRUE(ReadWriteOptionFile(dir / "long.opt", 0, settings));
     EXPECT_EQ(settings, EveryFieldChanged());
 }
 
@@ -133,9 +135,9 @@ TEST(OptionFile, FlagsAndYearStyleFromOtherWriters)
         const auto bytes = ByteImage(DefaultBytes()).Byte(0x132, 2).Byte(0x13B, 255).Int32(0x13C, c.stored).Bytes();
         OptionSettings settings;
         ASSERT_TRUE(LoadOptionSettings(bytes, settings));
-        EXPECT_EQ(settings.rdgpYearFmt, c.loaded) << c.stored;
+        EXPECT_EQ(settings.dateFormat.rdgpYearFmt, c.loaded) << c.stored;
         EXPECT_TRUE(settings.ckboxSetWindow);
-        EXPECT_TRUE(settings.ckboxUnitTime);
+        EXPECT_TRUE(settings.dateFormat.ckboxUnitTime);
         const auto saved = OptionSettingsBytes(settings);
         EXPECT_EQ(saved[0x132], 1);
         EXPECT_EQ(saved[0x13B], 1);
@@ -149,7 +151,7 @@ TEST(OptionFile, LongPathsAndMarksAreCutAtAWholeCharacter)
     for (int i = 0; i < 25; ++i) {
         settings.editSetOldFolder += "写"; // 51 + 50 bytes
     }
-    settings.EditMark = "_あいうえお"; // 11 bytes into 10
+    settings.dateFormat.EditMark = "_あいうえお"; // 11 bytes into 10
     const auto bytes = OptionSettingsBytes(settings);
     EXPECT_EQ(bytes[0x067], 99);
     EXPECT_EQ(bytes[0x067 + 99], 0xCA);
@@ -158,13 +160,15 @@ TEST(OptionFile, LongPathsAndMarksAreCutAtAWholeCharacter)
 
     OptionSettings loaded;
     ASSERT_TRUE(LoadOptionSettings(bytes, loaded));
-    EXPECT_EQ(loaded.EditMark, "_あいうえ");
+    EXPECT_EQ(loaded.dateFormat.EditMark, "_あいうえ");
     EXPECT_EQ(loaded.editSetOldFolder.size(), 51u + 24u * 3u);
 }
 
 TEST(OptionFile, DateFormatOptionsTakeTheDatePieces)
 {
-    const DateFormatOptions options = DateFormatOptionsOf(EveryFieldChanged());
+    OptionSettings loaded;
+    ASSERT_TRUE(LoadOptionSettings(EveryFieldChangedBytes(), loaded));
+    const DateFormatOptions& options = loaded.dateFormat;
     EXPECT_FALSE(options.ckboxYear);
     EXPECT_FALSE(options.ckboxMonth);
     EXPECT_FALSE(options.ckboxDay);
@@ -176,7 +180,7 @@ TEST(OptionFile, DateFormatOptionsTakeTheDatePieces)
     EXPECT_EQ(options.rdgpYearFmt, 5);
     EXPECT_EQ(options.EditMark, "＃");
 
-    const DateFormatOptions defaults = DateFormatOptionsOf(OptionSettings{});
+    const DateFormatOptions defaults = OptionSettings{}.dateFormat;
     EXPECT_TRUE(defaults.ckboxYear && defaults.ckboxMonth && defaults.ckboxDay);
     EXPECT_FALSE(defaults.ckboxUnitDate || defaults.ckboxHour || defaults.ckboxMin || defaults.ckboxSec ||
                  defaults.ckboxUnitTime);

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "StorageTestSupport.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "ByteImage.h"
 
 namespace zenkaru {
 namespace {
 
 using test::ByteImage;
-using test::ReadFileBytes;
-using test::TempDir;
-using test::WriteFileBytes;
+using test::readFileBytes;
+using test::TempFolder;
+using test::writeFile;
 
 TEST(WindowFile, DefaultLayoutCentresTheWindowOnTheScreen)
 {
@@ -71,42 +73,42 @@ TEST(WindowFile, SavesAndLoadsTheRecordByteForByte)
              .Int32(24, 333)
              .Bytes()},
     };
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
         WindowLayout layout = c.layout;
-        ASSERT_TRUE(ReadWriteWindowFile(dir.File("Zenkaru.dat"), 1, layout, true, 1024, 768)) << c.name;
-        EXPECT_EQ(ReadFileBytes(dir.File("Zenkaru.dat")), c.bytes) << c.name;
+        ASSERT_TRUE(ReadWriteWindowFile(dir / "Zenkaru.dat", 1, layout, true, 1024, 768)) << c.name;
+        EXPECT_EQ(readFileBytes(dir / "Zenkaru.dat"), c.bytes) << c.name;
 
-        WriteFileBytes(dir.File("written.dat"), c.bytes);
+        writeFile(dir / "written.dat", c.bytes);
         WindowLayout loaded;
-        EXPECT_TRUE(ReadWriteWindowFile(dir.File("written.dat"), 0, loaded, true, 1920, 1080)) << c.name;
+        EXPECT_TRUE(ReadWriteWindowFile(dir / "written.dat", 0, loaded, true, 1920, 1080)) << c.name;
         EXPECT_EQ(loaded, c.layout) << c.name;
     }
 }
 
 TEST(WindowFile, OptionOffGivesTheDefaultWhateverTheFile)
 {
-    TempDir dir;
+    TempFolder dir;
     const auto bytes = ByteImage(28).Byte(0, 2).Int32(4, 1).Int32(8, 2).Int32(12, 3).Int32(16, 4).Bytes();
-    WriteFileBytes(dir.File("Zenkaru.dat"), bytes);
+    writeFile(dir / "Zenkaru.dat", bytes);
     WindowLayout layout{1, 1, 1, 1, 1, 1, 1};
-    EXPECT_TRUE(ReadWriteWindowFile(dir.File("Zenkaru.dat"), 0, layout, false, 1024, 768));
+    EXPECT_TRUE(ReadWriteWindowFile(dir / "Zenkaru.dat", 0, layout, false, 1024, 768));
     EXPECT_EQ(layout, DefaultWindowLayout(1024, 768));
-    EXPECT_TRUE(ReadWriteWindowFile(dir.File("none.dat"), 0, layout, false, 800, 600));
+    EXPECT_TRUE(ReadWriteWindowFile(dir / "none.dat", 0, layout, false, 800, 600));
     EXPECT_EQ(layout, DefaultWindowLayout(800, 600));
 }
 
 TEST(WindowFile, MissingShortAndLongFilesWithTheOptionOn)
 {
-    TempDir dir;
+    TempFolder dir;
     WindowLayout layout{1, 1, 1, 1, 1, 1, 1};
-    EXPECT_FALSE(ReadWriteWindowFile(dir.File("none.dat"), 0, layout, true, 600, 599));
+    EXPECT_FALSE(ReadWriteWindowFile(dir / "none.dat", 0, layout, true, 600, 599));
     EXPECT_EQ(layout, DefaultWindowLayout(600, 599));
     EXPECT_EQ(layout.Top, -55);
 
     // State and top only: the rest stays the default.
-    WriteFileBytes(dir.File("short.dat"), ByteImage(8).Byte(0, 1).Int32(4, 77).Bytes());
-    EXPECT_FALSE(ReadWriteWindowFile(dir.File("short.dat"), 0, layout, true, 1024, 768));
+    writeFile(dir / "short.dat", ByteImage(8).Byte(0, 1).Int32(4, 77).Bytes());
+    EXPECT_FALSE(ReadWriteWindowFile(dir / "short.dat", 0, layout, true, 1024, 768));
     WindowLayout expected = DefaultWindowLayout(1024, 768);
     expected.WindowState = 1;
     expected.Top = 77;
@@ -114,8 +116,8 @@ TEST(WindowFile, MissingShortAndLongFilesWithTheOptionOn)
 
     std::vector<std::uint8_t> bytes = ByteImage(28).Byte(0, 2).Int32(4, 5).Int32(8, 6).Int32(12, 7).Bytes();
     bytes.resize(64, 0x7F);
-    WriteFileBytes(dir.File("long.dat"), bytes);
-    EXPECT_TRUE(ReadWriteWindowFile(dir.File("long.dat"), 0, layout, true, 1024, 768));
+    writeFile(dir / "long.dat", bytes);
+    EXPECT_TRUE(ReadWriteWindowFile(dir / "long.dat", 0, layout, true, 1024, 768));
     EXPECT_EQ(layout, (WindowLayout{2, 5, 6, 7, 0, 0, 0}));
 }
 

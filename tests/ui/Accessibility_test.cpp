@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "types/DateTime.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"

@@ -6,12 +6,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
-#include "support/MainWindowFixture.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/ListView.h"
 #include "ui/TfrmLog.h"
@@ -62,25 +62,25 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    QTemporaryDir program;
-    QTemporaryDir home;
-    const QString photos = home.path() + QStringLiteral("/写真");
-    zenkaru::test::makeFolder(home.path(), QStringLiteral("写真"));
+    const zenkaru::test::TempFolder program;
+    const zenkaru::test::TempFolder home;
+    const QString photos = QString::fromStdString(home / "写真");
+    zenkaru::test::makeFolder(QString::fromStdString(home.path()), QStringLiteral("写真"));
     zenkaru::test::makeFiles(photos,
                              {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
                               "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
                              180000);
     zenkaru::OptionSettings options;
-    zenkaru::ReadWriteOptionFile(zenkaru::toStdString(program.path()) + "/Zenkaru.opt", 1, options);
+    zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
     settings.cbboxFName = "京都旅行_";
     settings.editSNo = "1";
     settings.rdgpExt = 2;
-    zenkaru::ReadWriteFormatFile(zenkaru::toStdString(program.path()) + "/Zenkaru.fmt", 1, settings);
+    zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
 
     zenkaru::UnitHead head;
     PrintingDialogs dialogs;
-    zenkaru::TfrmMain window(head, dialogs, {program.path() + QStringLiteral("/"), photos});
+    zenkaru::TfrmMain window(head, dialogs, {QString::fromStdString(program.path()) + QStringLiteral("/"), photos});
     zenkaru::TfrmLog log(head, dialogs, &window);
     window.setLogWindow(&log);
     window.show();

@@ -10,7 +10,7 @@
 #include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
 #include "storage/WindowFile.h"
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"

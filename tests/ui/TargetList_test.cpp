@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "support/MainWindowFixture.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "run/ConversionRun.h"
+#include "run/Undo.h"
+
+#include <string>
+
+namespace zenkaru {
+
+// The texts every front end shows after a run and after an undo, made here once.
+
+// The log window's one-line summary: "処理対象 N 件    変換済 N 件    未変換 N 件".
+std::string RunSummaryText(const ConversionResult& result);
+
+// The message of an undo that went through every row, its lines ending in "\r\n".
+std::string UndoResultText(const UndoResult& result);
+
+} // namespace zenkaru

@@ -1,0 +1,60 @@
+#include "locale/TextCompare.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zenkaru {
+namespace {
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+struct CompareCase
+{
+    const char* a;
+    const char* b;
+    int expected;
+};
+
+TEST(CompareTextIgnoreCase, IgnoresLetterCaseOnly)
+{
+    const CompareCase cases[] = {
+        {"jpg", "JPG", 0},
+        {"Holiday.2009", "HOLIDAY.2009", 0},
+        {"ＡＢＣ", "ａｂｃ", 0},
+        {"Привет", "привет", 0},
+        {"abc", "ABD", -1},
+        {"B", "a", 1},
+        {"", "a", -1},
+        {"", "", 0},
+        {"resume", "résumé", -1},
+        {"2009/01/02 00:00:00", "2009/01/10 00:00:00", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sign(CompareTextIgnoreCase(c.a, c.b)), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(CompareTextIgnoreCase(c.b, c.a)), -c.expected) << c.b << " / " << c.a;
+    }
+}
+
+TEST(CompareTextIgnoreCase, SizesSortAsTexts)
+{
+    std::vector<std::string> sizes = {"9 KB", "200 KB", "", "10 KB", "1 KB"};
+    std::sort(sizes.begin(), sizes.end(),
+              [](const std::string& a, const std::string& b) { return CompareTextIgnoreCase(a, b) < 0; });
+    EXPECT_EQ(sizes, (std::vector<std::string>{"", "1 KB", "10 KB", "200 KB", "9 KB"}));
+}
+
+TEST(CompareTextIgnoreCase, DifferentInvalidNamesAreNotEqual)
+{
+    EXPECT_NE(CompareTextIgnoreCase("a\xfe", "a\xff"), 0);
+    EXPECT_EQ(sign(CompareTextIgnoreCase("a\xfe", "a\xff")), -sign(CompareTextIgnoreCase("a\xff", "a\xfe")));
+    EXPECT_EQ(CompareTextIgnoreCase("a\xff", "a\xff"), 0);
+}
+
+} // namespace
+} // namespace zenkaru

@@ -1,0 +1,92 @@
+#include "platform/WholeFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+
+namespace zenkaru {
+namespace {
+
+using test::TempFolder;
+using test::writeFile;
+
+TEST(ReadFileStart, TellsAFileThatCannotBeReadFromAnEmptyOrShortOne)
+{
+    TempFolder dir;
+    writeFile(dir / "empty", "");
+    writeFile(dir / "short", "abc");
+    writeFile(dir / "long", "abcdefgh");
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::errc error; // std::errc{} for none
+        std::size_t read;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"missing", std::errc::no_such_file_or_directory, 0, ""},
+        {"folder", std::errc::is_a_directory, 0, ""},
+        {"empty", std::errc{}, 0, ""},
+        {"short", std::errc{}, 3, "abc"},
+        {"long", std::errc{}, 5, "abcde"},
+    };
+    for (const Case& c : cases) {
+        std::array<std::uint8_t, 5> buffer{};
+        std::size_t read = 99;
+        const std::error_code error = ReadFileStart(dir / c.name, buffer, read);
+        if (c.error == std::errc{}) {
+            EXPECT_FALSE(error) << c.name << ": " << error.message();
+        } else {
+            EXPECT_EQ(error, c.error) << c.name;
+        }
+        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read)), c.start) << c.name;
+    }
+}
+
+TEST(ReadFileStart, AFileWithoutReadPermissionGivesTheReason)
+{
+    TempFolder dir;
+    writeFile(dir / "locked", "abc");
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0200), 0);
+    const test::WithoutPermissionBypass guard;
+    ZENKARU_SKIP_UNLESS_PERMISSIONS_APPLY(guard);
+
+    std::array<std::uint8_t, 5> buffer{};
+    std::size_t read = 99;
+    EXPECT_EQ(ReadFileStart(dir / "locked", buffer, read), std::errc::permission_denied);
+    EXPECT_EQ(read, 0u);
+}
+
+TEST(ReadWholeFile, ReadsEveryByteOrGivesTheReason)
+{
+    TempFolder dir;
+    std::string big(200'000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7);
+    }
+    writeFile(dir / "big", big);
+    writeFile(dir / "empty", "");
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+
+    std::string text;
+    EXPECT_FALSE(ReadWholeFile(dir / "big", text));
+    EXPECT_EQ(text, big);
+    text = "kept";
+    EXPECT_FALSE(ReadWholeFile(dir / "empty", text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(ReadWholeFile(dir / "missing", text), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(ReadWholeFile(dir / "folder", text), std::errc::is_a_directory);
+}
+
+} // namespace
+} // namespace zenkaru
