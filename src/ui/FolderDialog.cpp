@@ -21,6 +21,7 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& title)
     resize(420, 460);
 
     auto* caption = new QLabel(title, this);
+    caption->setObjectName(QStringLiteral("caption"));
     caption->setWordWrap(true);
     caption->setBuddy(m_tree);
 

@@ -162,8 +162,6 @@ public:
 signals:
     // The option settings were loaded at start-up (the options dialog shows them).
     void optionSettingsLoaded();
-    // A help topic was asked for by its context number.
-    void helpRequested(int context);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,46 +12,13 @@
 #include "storage/OptionFile.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
 #include "ui/ListView.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
 #include "ui_TfrmMain.h"
-
-namespace {
-
-// Nothing should ask anything here; whatever does is printed and answered with a cancel.
-class PrintingDialogs final : public zenkaru::UserDialogs
-{
-public:
-    void message(QWidget*, const QString& text) override { say("message", text); }
-    void error(QWidget*, const QString& text) override { say("error", text); }
-    bool confirm(QWidget*, const QString& text) override { return say("confirm", text), false; }
-    void warning(QWidget*, const QString& text, const QString&) override { say("warning", text); }
-    std::optional<QString> inputText(QWidget*, const QString& caption, const QString&, const QString&) override
-    {
-        return say("input", caption), std::nullopt;
-    }
-    QString openFile(QWidget*, const QString& title, const QString&, const QString&) override
-    {
-        return say("open", title), QString();
-    }
-    QString saveFile(QWidget*, const QString& title, const QString&, const QString&) override
-    {
-        return say("save", title), QString();
-    }
-    QString selectFolder(QWidget*, const QString& title) override { return say("folder", title), QString(); }
-    void showModal(QDialog& window) override { say("window", window.windowTitle()); }
-
-private:
-    static void say(const char* kind, const QString& text)
-    {
-        std::fprintf(stderr, "unexpected %s: %s\n", kind, qPrintable(text));
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -79,7 +46,7 @@ int main(int argc, char* argv[])
     zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
 
     zenkaru::UnitHead head;
-    PrintingDialogs dialogs;
+    zenkaru::test::PrintingUserDialogs dialogs;
     zenkaru::TfrmMain window(head, dialogs, {QString::fromStdString(program.path()) + QStringLiteral("/"), photos});
     zenkaru::TfrmLog log(head, dialogs, &window);
     window.setLogWindow(&log);

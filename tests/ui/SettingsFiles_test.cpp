@@ -41,6 +41,7 @@ private slots:
     void saveAsAppendsTheExtension();
     void loadWithAnotherFilter();
     void loadThatFails();
+    void loadedDateThatDoesNotExist();
     void saveAfterInitialValues();
 
 private:
@@ -269,6 +270,27 @@ void SettingsFilesTest::loadThatFails()
     ui.DataLoad->trigger();
     QCOMPARE(window.windowTitle(), caption);
     QVERIFY(ui.cbboxFName->currentText() != QStringLiteral("before"));
+}
+
+void SettingsFilesTest::loadedDateThatDoesNotExist()
+{
+    startQuietly();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    // 31 February, which the spin buttons allow: the fields show it, the applied time keeps its value.
+    ConversionSettings settings;
+    settings.editCMonth = 2;
+    settings.editCDay = 31;
+    settings.editUYear = 2011;
+    const std::string path = toStdString(m_fixture->documents()) + "/feb.fmt";
+    QVERIFY(ReadWriteFormatFile(path, 1, settings));
+    m_fixture->dialogs()
+        .expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(path))
+        .expectMessage(QStringLiteral("作成日時の設定が正しい日時ではありません。\r\n2009/2/31 0:0:0"));
+    ui.DataLoad->trigger();
+    QCOMPARE(ui.editCDay->text(), QStringLiteral("31"));
+    QCOMPARE(m_fixture->head().NewCreationTime, *EncodeDateTime(2009, 1, 1));
+    QCOMPARE(m_fixture->head().NewModificationTime, *EncodeDateTime(2011, 1, 1));
+    QCOMPARE(m_fixture->window().windowTitle(), QStringLiteral("Zenkaru - ") + toQString(path));
 }
 
 void SettingsFilesTest::saveAfterInitialValues()
