@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace zenkaru {
+
+// Where the program keeps its own files and where the user's documents are.
+struct AppLocations
+{
+    // Ends with "/". The executable's folder when it can be written to (a portable copy), else
+    // $XDG_CONFIG_HOME/zenkaru/ (~/.config/zenkaru/), made when something is first written there.
+    QString programFolder;
+    // The documents folder, the home folder when there is none.
+    QString documentsFolder;
+};
+
+AppLocations DefaultAppLocations();
+
+} // namespace zenkaru

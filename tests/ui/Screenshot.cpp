@@ -1,0 +1,74 @@
+// Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB]
+#include <cstdio>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include "storage/FormatFile.h"
+#include "storage/OptionFile.h"
+#include "support/TempFolder.h"
+#include "ui/MainWindowFixture.h"
+#include "ui/PrintingUserDialogs.h"
+#include "ui/Appearance.h"
+#include "ui/ListView.h"
+#include "ui/TfrmLog.h"
+#include "ui/TfrmMain.h"
+#include "ui/UiText.h"
+#include "ui_TfrmMain.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    zenkaru::ApplyApplicationLook(application);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zenkaru_screenshot OUT.png\n");
+        return 2;
+    }
+
+    const zenkaru::test::TempFolder program;
+    const zenkaru::test::TempFolder home;
+    const QString photos = QString::fromStdString(home / "写真");
+    zenkaru::test::makeFolder(QString::fromStdString(home.path()), QStringLiteral("写真"));
+    zenkaru::test::makeFiles(photos,
+                             {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
+                              "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
+                             180000);
+    zenkaru::OptionSettings options;
+    zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
+    zenkaru::ConversionSettings settings;
+    settings.cbboxFName = "京都旅行_";
+    settings.editSNo = "1";
+    settings.rdgpExt = 2;
+    zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
+
+    zenkaru::UnitHead head;
+    zenkaru::test::PrintingUserDialogs dialogs;
+    zenkaru::TfrmMain window(head, dialogs, {QString::fromStdString(program.path()) + QStringLiteral("/"), photos});
+    zenkaru::TfrmLog log(head, dialogs, &window);
+    window.setLogWindow(&log);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return 1;
+    }
+
+    Ui::TfrmMain& ui = *window.form();
+    window.lstvOldColumnClick(0);
+    window.lstvOldColumnClick(0);
+    zenkaru::test::selectRows(*ui.lstvOld, {0, 1, 2, 3, 4});
+    window.AddListExecute();
+    zenkaru::test::selectRows(*ui.lstvObj, {2});
+    window.MoveInsertExecute();
+    zenkaru::test::selectRows(*ui.lstvOld, {0});
+    // A second argument picks another tab of the settings, to look at it.
+    if (argc > 2) {
+        ui.PageControl1->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    }
+    QTest::qWait(200);
+
+    const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+    return saved ? 0 : 1;
+}
