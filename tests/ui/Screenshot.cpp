@@ -1,8 +1,11 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB]
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | conflicts | pattern].
+// "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
+// "pattern": a regular expression that does not compile, with its error under the boxes.
 #include <cstdio>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
 #include "ui/ListView.h"
+#include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -37,6 +41,11 @@ int main(int argc, char* argv[])
                              {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
                               "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
                              180000);
+    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (scene == QStringLiteral("conflicts")) {
+        // Left from an earlier run.
+        zenkaru::test::makeFiles(photos, {"京都旅行_002.jpg", "京都旅行_005.jpg"}, 180000);
+    }
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
@@ -63,9 +72,15 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, to look at it.
-    if (argc > 2) {
-        ui.PageControl1->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    if (scene == QStringLiteral("pattern")) {
+        ui.rdgpMode->setItemIndex(3);
+        window.rdgpModeClick();
+        ui.ckboxRegex->setChecked(true);
+        ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
+        ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
+    } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
+        // Another tab of the settings, to look at it.
+        ui.PageControl1->setCurrentIndex(scene.toInt());
     }
     QTest::qWait(200);
 
