@@ -1,10 +1,11 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB]
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log]
 #include <cstdio>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -63,9 +64,24 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, to look at it.
-    if (argc > 2) {
-        ui.PageControl1->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+    // A second argument picks another tab of the settings, or "log" the log window after a run.
+    const QString what = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (what == QStringLiteral("log")) {
+        bool saved = false;
+        dialogs.onModal = [&](QDialog& shown) {
+            shown.show();
+            if (QTest::qWaitForWindowExposed(&shown)) {
+                QTest::qWait(200);
+                saved = shown.grab().save(QString::fromLocal8Bit(argv[1]));
+            }
+            shown.hide();
+        };
+        ui.ckboxDelete->setChecked(false);
+        window.RenameExecute();
+        return saved ? 0 : 1;
+    }
+    if (!what.isEmpty()) {
+        ui.PageControl1->setCurrentIndex(what.toInt());
     }
     QTest::qWait(200);
 
