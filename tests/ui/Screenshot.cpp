@@ -1,5 +1,5 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log]
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log | folder]
 #include <cstdio>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
+#include "ui/FolderDialog.h"
 #include "ui/ListView.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
@@ -64,7 +65,8 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, or "log" the log window after a run.
+    // A second argument picks another tab of the settings, "log" the log window after a run, or "folder" the folder
+    // picker.
     const QString what = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (what == QStringLiteral("log")) {
         bool saved = false;
@@ -79,6 +81,16 @@ int main(int argc, char* argv[])
         ui.ckboxDelete->setChecked(false);
         window.RenameExecute();
         return saved ? 0 : 1;
+    }
+    if (what == QStringLiteral("folder")) {
+        zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));
+        picker.selectPath(photos);
+        picker.show();
+        if (!QTest::qWaitForWindowExposed(&picker)) {
+            return 1;
+        }
+        QTest::qWait(300);
+        return picker.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     if (!what.isEmpty()) {
         ui.PageControl1->setCurrentIndex(what.toInt());
