@@ -19,18 +19,24 @@ struct CommandForm
     std::size_t maxOperands;
     const char* missingOperand;
     const char* synopsis;
+    bool natural = false; // --natural
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr std::array kCommands = {
     CommandForm{"list", true, false, false, 1, 1, "変換元フォルダを指定してください。",
-                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... FOLDER"},
+                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] FOLDER", true},
     CommandForm{"preview", true, true, false, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--dest DIR] FOLDER [NAME...]"},
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] FOLDER [NAME...]",
+                true},
+    CommandForm{"check", true, true, false, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] FOLDER [NAME...]",
+                true},
     CommandForm{"run", true, true, true, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [--log FILE] FOLDER "
-                "[NAME...]"},
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [--log FILE] "
+                "FOLDER [NAME...]",
+                true},
     CommandForm{"undo", false, false, false, 1, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE"},
     CommandForm{"save-format", true, false, false, 1, 1, "保存するファイルを指定してください。",
                 "zenkaru-cli save-format [--format FILE] [--set FIELD=VALUE]... OUTFILE"},
@@ -108,6 +114,13 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (name == "natural" && equals == std::string::npos) {
+            if (!form->natural) {
+                return std::string(form->name) + " では使えないオプションです: " + arg;
+            }
+            line.natural = true;
+            continue;
+        }
         if (name != "format" && name != "set" && name != "dest" && name != "log") {
             return "オプションが正しくありません: " + arg;
         }
@@ -144,8 +157,14 @@ std::string HelpText()
 コマンド / Commands:
   list         変換元リストを名前順に表示します（名前、サイズ、種類、作成日時、更新日時をタブ区切り）。
                Print the source list sorted by name: the five columns, tab-separated.
-  preview      変換後の名前、作成日時、更新日時をタブ区切りで表示します。ファイルは変更しません。
-               Print the new name, creation and modification text of each target; touches nothing.
+  preview      変換後の名前、作成日時、更新日時、状態をタブ区切りで表示します。ファイルは変更しません。
+               状態は変換できる行では空、できない行では duplicate（他の行と同じ名前）、
+               exists（その名前が既にあり、動かない）、invalid（使えない名前）、too-long（255 バイト超）。
+               Print the new name, creation and modification text and state of each target; touches
+               nothing. The state is empty, or why the row cannot be converted: duplicate, exists,
+               invalid, too-long.
+  check        変換できない行だけを、変換前の名前、変換後の名前、状態のタブ区切りで表示します。
+               Print only the rows that cannot be converted: old name, new name and state.
   run          変換処理を行い、ログの各行と結果を表示します。
                Convert, then print each log line and the summary.
   undo         ログファイルの変換を元に戻します（最後の行から）。
@@ -158,6 +177,8 @@ std::string HelpText()
   --set FIELD=VALUE  変換設定の項目を一つ設定します（指定した順に）。 Set one field, in the order given.
   --dest DIR         変換先フォルダ（省略時は FOLDER）。 Destination folder, FOLDER when not given.
   --log FILE         ログファイルを保存します。 Save the log file there.
+  --natural          名前の中の数字を数として並べます（img_2 が img_10 の前）。
+                     Sort the source list with runs of digits as numbers (img_2 before img_10).
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 
@@ -165,11 +186,13 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
       NAME を省略すると、変換元リストの全行が名前順で対象になります。
       The target names in order; '' is a placeholder row. Without NAMEs every row of the
       source list (filtered by cbboxExt and ckboxDspFld) is a target, sorted by name.
+      cbboxExt に ; を含めると種類の一覧になります（jpg;png）。 With ";" cbboxExt lists several kinds.
       The log keeps FOLDER as given: give an absolute path to undo from another folder.
 
 終了コード / Exit status:
   0  すべて成功 / everything done
-  1  一部のファイルが失敗 / some files failed
+  1  一部のファイルが失敗、preview と check では変換できない行がある
+     some files failed; for preview and check, some rows cannot be converted
   2  引数・設定・入力ファイルの誤り（何も変更していません） / bad arguments or input, nothing changed
 
 変換設定の項目 / Fields (--set FIELD=VALUE; テキスト項目は値のまま / text fields take any text):

@@ -10,7 +10,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingsFields.h"
+#include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
+#include "engine/RunPlan.h"
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
@@ -74,6 +76,7 @@ std::string terminalLines(std::string text)
 struct Session
 {
     ConversionSettings settings;
+    ExtraSettings extra;
     NewTimes times;
 };
 
@@ -82,6 +85,7 @@ struct Session
 Session buildSession(const CommandLine& line)
 {
     Session session;
+    session.extra.naturalOrder = line.natural;
     if (line.formatFile) {
         // ReadWriteFormatFile's load, keeping the reason a file could not be read.
         std::array<std::uint8_t, kFormatFileSize> record{};
@@ -94,7 +98,8 @@ Session buildSession(const CommandLine& line)
         RunTimeStampClicks(session.settings, Clock::now());
     }
     for (const std::string& assignment : line.assignments) {
-        if (std::string error = SetSettingsField(session.settings, assignment, Clock::now()); !error.empty()) {
+        if (std::string error = SetSettingsField(session.settings, session.extra, assignment, Clock::now());
+            !error.empty()) {
             throw usageError(std::move(error));
         }
     }
@@ -140,20 +145,20 @@ std::vector<FileEntry> listFolder(const std::string& folder, const std::string& 
 }
 
 // The source list in ascending order of the name column, compared as the window's column sort does.
-std::vector<FileEntry> sortedSourceList(const std::string& folder, const ConversionSettings& settings)
+std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session)
 {
-    std::vector<FileEntry> rows = listFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
-    SortByName(rows);
+    std::vector<FileEntry> rows = listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld);
+    SortByName(rows, session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     return rows;
 }
 
 // The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
 // the filter, as the user could have listed it with another one.
-std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSettings& settings)
+std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session)
 {
     const std::string& folder = line.operands.front();
     if (line.operands.size() == 1) {
-        return sortedSourceList(folder, settings);
+        return sortedSourceList(folder, session);
     }
     const std::vector<FileEntry> entries = listFolder(folder, "*", true);
     std::vector<FileEntry> targets;
@@ -176,12 +181,53 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSetti
     return targets;
 }
 
+// The new names; a pattern that builds none ends the command before anything is touched.
+std::vector<NewNameEntry> newNameList(const std::vector<FileEntry>& targets, const Session& session)
+{
+    std::vector<NewNameEntry> names;
+    if (const std::optional<PatternError> error =
+            MakeNewNameList(targets, session.settings, session.extra, session.times.newCreationTime,
+                            session.times.newModificationTime, names)) {
+        throw CommandError{PatternErrorText(*error)};
+    }
+    return names;
+}
+
+// The targets, their new names and what becomes of each, as the run would plan them.
+struct Preview
+{
+    std::vector<FileEntry> targets;
+    std::vector<NewNameEntry> newNames;
+    RunPlan plan;
+};
+
+Preview makePreview(const CommandLine& line, const Session& session)
+{
+    const std::string& folder = line.operands.front();
+    requireFolder(folder, "変換元フォルダを指定してください。");
+    const std::string destination = line.destFolder.value_or(folder);
+    if (line.destFolder) {
+        requireFolder(destination, "変換先フォルダを指定してください。");
+    }
+    Preview preview;
+    preview.targets = targetRows(line, session);
+    preview.newNames = newNameList(preview.targets, session);
+    std::vector<std::string> existing;
+    if (const std::error_code error = ListFolderNames(destination, existing)) {
+        throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
+    }
+    PlanConversion(preview.targets, preview.newNames,
+                   ChooseOperation(session.settings.ckboxDelete, folder, destination), destination == folder,
+                   NameSet(std::move(existing)), preview.plan);
+    return preview;
+}
+
 int listCommand(const CommandLine& line, std::ostream& out)
 {
     const Session session = buildSession(line);
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
-    for (const FileEntry& row : sortedSourceList(folder, session.settings)) {
+    for (const FileEntry& row : sortedSourceList(folder, session)) {
         out << row.Name << '\t' << row.Size << '\t' << row.Kind << '\t' << row.Created << '\t' << row.Modified << '\n';
     }
     return kExitDone;
@@ -189,17 +235,25 @@ int listCommand(const CommandLine& line, std::ostream& out)
 
 int previewCommand(const CommandLine& line, std::ostream& out)
 {
-    const Session session = buildSession(line);
-    requireFolder(line.operands.front(), "変換元フォルダを指定してください。");
-    if (line.destFolder) {
-        requireFolder(*line.destFolder, "変換先フォルダを指定してください。");
+    const Preview preview = makePreview(line, buildSession(line));
+    for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
+        const NewNameEntry& row = preview.newNames[i];
+        out << row.Name << '\t' << row.Created << '\t' << row.Modified << '\t' << RowStateCode(preview.plan.states[i])
+            << '\n';
     }
-    const std::vector<FileEntry> targets = targetRows(line, session.settings);
-    for (const NewNameEntry& row :
-         MakeNewNameList(targets, session.settings, session.times.newCreationTime, session.times.newModificationTime)) {
-        out << row.Name << '\t' << row.Created << '\t' << row.Modified << '\n';
+    return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
+}
+
+int checkCommand(const CommandLine& line, std::ostream& out)
+{
+    const Preview preview = makePreview(line, buildSession(line));
+    for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
+        if (IsConflict(preview.plan.states[i])) {
+            out << preview.targets[i].Name << '\t' << preview.newNames[i].Name << '\t'
+                << RowStateCode(preview.plan.states[i]) << '\n';
+        }
     }
-    return kExitDone;
+    return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
 int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
@@ -213,7 +267,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     }
 
     ConversionRequest request;
-    request.targets = targetRows(line, session.settings);
+    request.targets = targetRows(line, session);
     if (request.targets.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
@@ -223,8 +277,7 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
         }
     }
 
-    request.newNames = MakeNewNameList(request.targets, session.settings, session.times.newCreationTime,
-                                       session.times.newModificationTime);
+    request.newNames = newNameList(request.targets, session);
     request.sourceFolder = folder;
     request.destinationFolder = destination;
     request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
@@ -311,6 +364,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         if (line.command == "preview") {
             return previewCommand(line, out);
+        }
+        if (line.command == "check") {
+            return checkCommand(line, out);
         }
         if (line.command == "run") {
             return runCommand(line, out, err);

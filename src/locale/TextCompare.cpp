@@ -14,7 +14,9 @@
 namespace zenkaru {
 namespace {
 
-std::unique_ptr<icu::Collator> makeCollator()
+enum class Digits { AsText, AsNumbers };
+
+std::unique_ptr<icu::Collator> makeCollator(Digits digits)
 {
     UErrorCode error = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(UserLocaleId()), error));
@@ -23,6 +25,12 @@ std::unique_ptr<icu::Collator> makeCollator()
     }
     // Secondary strength drops the third level, where letter case lives.
     collator->setStrength(icu::Collator::SECONDARY);
+    if (digits == Digits::AsNumbers) {
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, error);
+        if (U_FAILURE(error)) {
+            return nullptr;
+        }
+    }
     return collator;
 }
 
@@ -32,23 +40,33 @@ int compareBytes(std::string_view a, std::string_view b)
     return (result > 0) - (result < 0);
 }
 
-} // namespace
-
-int CompareTextIgnoreCase(std::string_view a, std::string_view b)
+// Negative, zero or positive; `failed` when the collator could not compare the two.
+int collate(const icu::Collator* collator, std::string_view a, std::string_view b, bool& failed)
 {
-    static const std::unique_ptr<icu::Collator> collator = makeCollator();
     constexpr std::size_t kMaxLength = std::numeric_limits<int32_t>::max();
-    if (!collator || a.size() > kMaxLength || b.size() > kMaxLength) {
-        return compareBytes(a, b);
+    failed = collator == nullptr || a.size() > kMaxLength || b.size() > kMaxLength;
+    if (failed) {
+        return 0;
     }
     UErrorCode error = U_ZERO_ERROR;
     const UCollationResult result =
         collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), error);
-    if (U_FAILURE(error)) {
+    failed = U_FAILURE(error);
+    return failed ? 0 : result;
+}
+
+} // namespace
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b)
+{
+    static const std::unique_ptr<icu::Collator> collator = makeCollator(Digits::AsText);
+    bool failed = false;
+    const int result = collate(collator.get(), a, b, failed);
+    if (failed) {
         return compareBytes(a, b);
     }
-    if (result != UCOL_EQUAL) {
+    if (result != 0) {
         return result;
     }
     // ICU reads every ill-formed byte as U+FFFD, which would make different raw names equal;
@@ -57,6 +75,14 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b)
         return compareBytes(a, b);
     }
     return 0;
+}
+
+int CompareTextNatural(std::string_view a, std::string_view b)
+{
+    static const std::unique_ptr<icu::Collator> collator = makeCollator(Digits::AsNumbers);
+    bool failed = false;
+    const int result = collate(collator.get(), a, b, failed);
+    return failed || result == 0 ? CompareTextIgnoreCase(a, b) : result;
 }
 
 } // namespace zenkaru
