@@ -166,20 +166,29 @@ void BM_RenameRun(benchmark::State& state)
     Window window(folder);
     Ui::TfrmMain& ui = *window->form();
     std::vector<double> windowTimes;
+    std::vector<double> commandTimes;
     std::vector<double> coreTimes;
-    // Each round renames every file to the other prefix, once through the window and once through
-    // the core alone, so that both find the same folder.
+    // Each step renames every file to the other prefix, so that every step finds the same folder:
+    // the window's run (the progress bar, the log window), the whole command "変換処理" (with the
+    // histories and the listing of the folder that follows the run), and the core's run alone.
     char prefix = 'n';
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto prepareWindow = [&] {
         window->btnExtClick();
         ui.cbboxFName->setEditText(QString(QLatin1Char(prefix)));
         window->AddListAllExecute();
-        state.ResumeTiming();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepareWindow();
         Clock::time_point start = Clock::now();
         window->ExecuteConversion(opRename);
         windowTimes.push_back(secondsSince(start));
-        state.PauseTiming();
+        prefix = prefix == 'n' ? 'f' : 'n';
+
+        prepareWindow();
+        start = Clock::now();
+        window->RenameExecute();
+        commandTimes.push_back(secondsSince(start));
         prefix = prefix == 'n' ? 'f' : 'n';
 
         ConversionRequest request;
@@ -190,16 +199,18 @@ void BM_RenameRun(benchmark::State& state)
         request.sourceFolder = folder;
         request.destinationFolder = folder;
         request.operation = opRename;
-        state.ResumeTiming();
         start = Clock::now();
         const ConversionResult result = ExecuteConversion(request);
         coreTimes.push_back(secondsSince(start));
         prefix = prefix == 'n' ? 'f' : 'n';
-        if (result.failures != 0) {
-            state.SkipWithError("a row of the core's run failed");
+        if (result.failures != 0 || window->oldRows().size() != kRows) {
+            state.SkipWithError("a row failed");
         }
+        state.ResumeTiming();
     }
     reportRatio(state, windowTimes, coreTimes);
+    state.counters["command_s"] = median(commandTimes);
+    state.counters["command_ratio"] = median(commandTimes) / median(coreTimes);
 }
 BENCHMARK(BM_RenameRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

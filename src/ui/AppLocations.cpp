@@ -20,19 +20,24 @@ QString withSlash(QString folder)
 
 } // namespace
 
+QString ProgramFolderFor(const QString& executableFolder, bool writable)
+{
+    if (writable) {
+        return withSlash(executableFolder);
+    }
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return withSlash(config) + QStringLiteral("zenkaru/");
+}
+
 AppLocations DefaultAppLocations()
 {
     AppLocations locations;
     const QString executableFolder = QCoreApplication::applicationDirPath();
-    if (::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0) {
-        locations.programFolder = withSlash(executableFolder);
-    } else {
-        QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
-            config = QDir::homePath() + QStringLiteral("/.config");
-        }
-        locations.programFolder = withSlash(config) + QStringLiteral("zenkaru/");
-    }
+    locations.programFolder =
+        ProgramFolderFor(executableFolder, ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     locations.documentsFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     return locations;

@@ -16,4 +16,8 @@ struct AppLocations
 
 AppLocations DefaultAppLocations();
 
+// The program folder for an executable folder that can or cannot be written to, the configuration
+// folder coming from $XDG_CONFIG_HOME when that is an absolute path, else from the home folder.
+QString ProgramFolderFor(const QString& executableFolder, bool writable);
+
 } // namespace zenkaru

@@ -61,6 +61,8 @@ public:
     QLabel& statusPanel(int index) const { return *m_statusPanels[static_cast<std::size_t>(index)]; }
     // The sort direction flag of a list: true while its next sort is descending.
     bool sortDescendingNext(const ListView& list) const;
+    // True while a run works on its thread.
+    bool running() const { return m_running; }
 
     // Start-up and shutdown
     void FormShow();

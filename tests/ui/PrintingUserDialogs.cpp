@@ -59,6 +59,11 @@ QString PrintingUserDialogs::selectFolder(QWidget*, const QString& title)
     return {};
 }
 
-void PrintingUserDialogs::showModal(QDialog&) {}
+void PrintingUserDialogs::showModal(QDialog& window)
+{
+    if (onModal) {
+        onModal(window);
+    }
+}
 
 } // namespace zenkaru::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/UserDialogs.h"
 
 namespace zenkaru::test {
@@ -18,8 +20,11 @@ public:
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString selectFolder(QWidget* parent, const QString& title) override;
-    // Modal windows are closed at once: the benchmarks show the log window this way.
+    // Modal windows are closed at once (the benchmarks show the log window this way), after
+    // `onModal` has seen them when it is set.
     void showModal(QDialog& window) override;
+
+    std::function<void(QDialog&)> onModal;
 };
 
 } // namespace zenkaru::test

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
@@ -39,6 +40,7 @@ private slots:
     void historiesTakeTheTexts();
     void logThatCannotBeSaved();
     void undoRenameShowsTheLastLog();
+    void noInputWhileTheRunWorks();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -273,6 +275,40 @@ void RunAndLogTest::undoRenameShowsTheLastLog()
     QCOMPARE(namesOf(window.oldRows().rows()).size(), 3);
     m_fixture->dialogs().expectMessage(QStringLiteral("元に戻せる変換ログがありません。"));
     ui.UndoRename->trigger();
+}
+
+void RunAndLogTest::noInputWhileTheRunWorks()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    QStringList many;
+    for (int i = 0; i < 3000; ++i) {
+        many.append(QStringLiteral("m%1").arg(i));
+    }
+    makeFiles(m_source, many, 1);
+    window.btnExtClick();
+    window.AddListAllExecute();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    ui.editKeta->setText(QStringLiteral("4"));
+    QVERIFY(ui.ckboxDelete->isChecked());
+
+    // A click and a key that arrive while the run works are not taken.
+    bool duringRun = false;
+    QTimer::singleShot(0, this, [&] {
+        duringRun = window.running();
+        QTest::mouseClick(ui.ckboxDelete, Qt::LeftButton);
+        QTest::keyClick(ui.cbboxFName, Qt::Key_X);
+        ui.EndProgram->trigger();
+    });
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { QCOMPARE(m_fixture->log().rows().size(), 3003); });
+    ui.Rename->trigger();
+    QVERIFY(duringRun);
+    QVERIFY(ui.ckboxDelete->isChecked());
+    QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("n"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.oldRows().size(), 3003);
+    QVERIFY(window.oldRows().rows().front().Name.starts_with("n"));
 }
 
 QTEST_MAIN(RunAndLogTest)

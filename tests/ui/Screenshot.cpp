@@ -1,5 +1,5 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | conflicts | pattern].
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
+#include "ui/FolderDialog.h"
 #include "ui/ListView.h"
 #include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
@@ -72,6 +73,32 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
+    // A second argument picks another tab of the settings, "log" the log window after a run, "folder" the folder
+    // picker, or one of the scenes above.
+    if (scene == QStringLiteral("log")) {
+        bool saved = false;
+        dialogs.onModal = [&](QDialog& shown) {
+            shown.show();
+            if (QTest::qWaitForWindowExposed(&shown)) {
+                QTest::qWait(200);
+                saved = shown.grab().save(QString::fromLocal8Bit(argv[1]));
+            }
+            shown.hide();
+        };
+        ui.ckboxDelete->setChecked(false);
+        window.RenameExecute();
+        return saved ? 0 : 1;
+    }
+    if (scene == QStringLiteral("folder")) {
+        zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));
+        picker.selectPath(photos);
+        picker.show();
+        if (!QTest::qWaitForWindowExposed(&picker)) {
+            return 1;
+        }
+        QTest::qWait(300);
+        return picker.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    }
     if (scene == QStringLiteral("pattern")) {
         ui.rdgpMode->setItemIndex(3);
         window.rdgpModeClick();
@@ -79,7 +106,6 @@ int main(int argc, char* argv[])
         ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
         ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
     } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
-        // Another tab of the settings, to look at it.
         ui.PageControl1->setCurrentIndex(scene.toInt());
     }
     QTest::qWait(200);
