@@ -190,7 +190,14 @@ TfrmMain::TfrmMain(UnitHead& head, UserDialogs& dialogs, AppLocations locations,
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The widget base class still closes the window and lays the lists out after this class is
+    // gone; no signal of a child may reach a handler of it then.
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 void TfrmMain::FormCreate()
 {
