@@ -184,7 +184,14 @@ TfrmMain::TfrmMain(UnitHead& head, UserDialogs& dialogs, AppLocations locations,
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The base class hides the controls as it goes, and they may still signal (a list's scroll
+    // range): nothing may reach this window's handlers by then.
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 void TfrmMain::FormCreate()
 {
