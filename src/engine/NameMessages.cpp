@@ -9,8 +9,7 @@ std::string PatternErrorText(const PatternError& error)
     case PatternError::Where::Pattern:
         return "置換前の文字の正規表現が正しくありません。(" + error.name + where + ")";
     case PatternError::Where::Replacement:
-        return "置換後の文字が正しくありません。$ の後には正規表現のグループの番号か {名前} を書いてください。(" +
-               error.name + where + ")";
+        return "置換後の文字の $ の指定が正しくありません。(" + error.name + where + ")";
     case PatternError::Where::Match:
         break;
     }

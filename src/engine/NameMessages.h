@@ -10,7 +10,7 @@ namespace zenkaru {
 
 // The texts every front end shows about new names, made here once.
 
-// Why a pattern builds no names: "置換前の文字の正規表現が正しくありません。(U_REGEX_..., 位置 4)".
+// Why a pattern builds no names, in one line: "置換前の文字の正規表現が正しくありません。(U_REGEX_...、位置 4)".
 std::string PatternErrorText(const PatternError& error);
 
 // Why a row cannot be converted, for a row in conflict; empty for any other.

@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-#include "locale/TextCompare.h"
-
 namespace zenkaru {
-
-int CompareColumnTexts(std::string_view a, std::string_view b, TextOrder order)
-{
-    return order == TextOrder::Natural ? CompareTextNatural(a, b) : CompareTextIgnoreCase(a, b);
-}
 
 void SortByName(std::vector<FileEntry>& rows, TextOrder order)
 {

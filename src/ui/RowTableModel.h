@@ -139,17 +139,20 @@ public:
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
-    // Lets `fill` rewrite the rows in place into `newSize` rows. A list that keeps its length is
-    // repainted with one change signal; one that changes length is reset.
-    template <typename Fill> void update(std::size_t newSize, Fill&& fill)
+    // Lets `fill` write the new rows into a vector that holds the rows of the rebuild before last, so
+    // that their text buffers serve again, then takes them. A list that keeps its length is repainted
+    // with one change signal; one that changes length, also because `fill` gave up and left none, is
+    // reset.
+    template <typename Fill> void update(Fill&& fill)
     {
-        if (newSize != m_rows.size()) {
+        fill(m_spare);
+        if (m_spare.size() != m_rows.size()) {
             beginResetModel();
-            fill(m_rows);
+            m_rows.swap(m_spare);
             endResetModel();
             return;
         }
-        fill(m_rows);
+        m_rows.swap(m_spare);
         if (!m_rows.empty()) {
             emit dataChanged(index(0, 0), index(size() - 1, columnCount() - 1), {Qt::DisplayRole});
         }
@@ -160,6 +163,7 @@ protected:
 
 private:
     QStringList m_captions;
+    std::vector<Row> m_spare;
 };
 
 } // namespace zenkaru

@@ -5,7 +5,10 @@
 #include <thread>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
+#include <QFont>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -28,12 +32,14 @@
 #include "engine/DatePattern.h"
 #include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
+#include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/FolderListing.h"
 #include "run/RunMessages.h"
+#include "storage/ExtraSettingsFile.h"
 #include "storage/FormatFile.h"
 #include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
@@ -219,8 +225,8 @@ void TfrmMain::FormCreate()
     connectActions();
     connectControls();
 
-    // The status bar: two counts, the progress bar over the third panel, and a spare panel.
-    const int widths[] = {150, 150, 400, 50};
+    // The status bar: two counts, the progress bar over the third panel, and the rows in conflict.
+    const int widths[] = {150, 150, 340, 110};
     const QString texts[] = {QStringLiteral("オブジェクト数"), QStringLiteral("選択数"), QString(), QString()};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(texts[i], ui->statBar);
@@ -239,6 +245,21 @@ void TfrmMain::FormCreate()
     m_pbarProgress->setTextVisible(false);
     m_pbarProgress->setGeometry(2, 2, widths[2] - 2, m_statusPanels[2]->sizeHint().height() - 2);
     m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
+    m_statusPanels[3]->setToolTip(
+        QStringLiteral("変換後の名前が重複しているか、既に存在するか、ファイル名として使えない行の数"));
+
+    // The pattern's error stands in the strip under the replacement boxes, a little smaller than
+    // the controls' text so that it fits.
+    QPalette warning = ui->lblPatternError->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    ui->lblPatternError->setPalette(warning);
+    QFont small = ui->lblPatternError->font();
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+    } else {
+        small.setPixelSize(std::max(1, small.pixelSize() * 9 / 10));
+    }
+    ui->lblPatternError->setFont(small);
     ui->statBar->setSizeGripEnabled(true);
 
     // Folders dropped from a file manager anywhere on the window.
@@ -469,6 +490,10 @@ void TfrmMain::connectControls()
         connect(edit, &QLineEdit::textChanged, this, &TfrmMain::MakeNewNameList);
     }
     connect(ui->ckboxSubNo, &QCheckBox::toggled, this, &TfrmMain::ckboxSubNoClick);
+    connect(ui->ckboxRegex, &QCheckBox::toggled, this, &TfrmMain::ckboxRegexClick);
+    // What the new names may collide with depends on the destination and on the operation.
+    connect(ui->cbboxNewFolder, &QComboBox::editTextChanged, this, &TfrmMain::checkConflicts);
+    connect(ui->ckboxDelete, &QCheckBox::toggled, this, &TfrmMain::checkConflicts);
     for (RadioGroup* group : {ui->rdgpOldName, ui->rdgpABCRenban, ui->rdgpABCEdaban, ui->rdgpName, ui->rdgpExt}) {
         connect(group, &RadioGroup::itemClicked, this, &TfrmMain::MakeNewNameList);
     }
@@ -580,6 +605,7 @@ void TfrmMain::FormShow()
     }
     m_head.UserDateFormat = BuildUserDateFormat(m_head.options.dateFormat);
     emit optionSettingsLoaded();
+    loadExtraSettings();
 
     WindowLayout layout;
     const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()
@@ -909,9 +935,83 @@ void TfrmMain::MakeNewNameList()
     }
     const ConversionSettings settings = settingsFromControls();
     const std::vector<FileEntry>& targets = m_objRows->rows();
-    m_newRows->update(targets.size(), [&](std::vector<NewNameEntry>& rows) {
-        zenkaru::MakeNewNameList(targets, settings, m_head.NewCreationTime, m_head.NewModificationTime, rows);
+    std::optional<PatternError> error;
+    m_newRows->update([&](std::vector<NewNameEntry>& rows) {
+        error = zenkaru::MakeNewNameList(targets, settings, m_extra, m_head.NewCreationTime, m_head.NewModificationTime,
+                                         rows);
     });
+    m_patternError = std::move(error);
+    ui->lblPatternError->setText(m_patternError ? toQString(PatternErrorText(*m_patternError)) : QString());
+    ui->lblPatternError->setToolTip(ui->lblPatternError->text());
+    checkConflicts();
+}
+
+void TfrmMain::checkConflicts()
+{
+    if (m_rebuildHolds > 0) {
+        m_rebuildPending = true;
+        return;
+    }
+    const std::string source = toStdString(ui->cbboxOldFolder->currentText());
+    const std::string destination = toStdString(ui->cbboxNewFolder->currentText());
+    if (!m_destinationNamesRead || destination != m_destinationNamesFolder) {
+        // Once per listing or change of folder, never per keystroke. A folder that cannot be read has
+        // no entries to collide with; the run tells why its rows fail.
+        std::vector<std::string> names;
+        ListFolderNames(destination, names);
+        m_destinationNames = NameSet(std::move(names));
+        m_destinationNamesFolder = destination;
+        m_destinationNamesRead = true;
+    }
+    if (m_patternError) {
+        // No names were built: the pattern's error says why, and there is nothing to check.
+        m_plan = RunPlan{};
+    } else {
+        PlanConversion(m_objRows->rows(), m_newRows->rows(),
+                       ChooseOperation(ui->ckboxDelete->isChecked(), source, destination), source == destination,
+                       m_destinationNames, m_plan);
+    }
+    m_newRows->setStates(m_plan.states);
+    m_statusPanels[3]->setText(
+        m_objRows->size() == 0 || m_patternError ? QString() : QStringLiteral("競合 %1 件").arg(m_plan.conflicts));
+}
+
+void TfrmMain::ckboxRegexClick()
+{
+    m_extra.regex = ui->ckboxRegex->isChecked();
+    saveExtraSettings();
+    MakeNewNameList();
+}
+
+void TfrmMain::loadExtraSettings()
+{
+    const std::string path = m_head.paths.ProgramFolder + kExtraSettingsFileName;
+    std::vector<ExtraSettingsError> errors;
+    if (const std::error_code error = ReadExtraSettingsFile(path, m_extra, errors)) {
+        m_dialogs.message(this, QStringLiteral("設定ファイル\r\n") + toQString(path) +
+                                    QStringLiteral(" を読み込めません。\r\n") + toQString(error.message()) +
+                                    QStringLiteral("\r\n初期値で設定します。"));
+    } else if (!errors.empty()) {
+        QString text = QStringLiteral("設定ファイル\r\n") + toQString(path) + QStringLiteral("\r\n");
+        for (const ExtraSettingsError& bad : errors) {
+            text += QStringLiteral("%1 行目: %2 の値 \"%3\" は正しくありません (0 か 1)。\r\n")
+                        .arg(bad.line)
+                        .arg(toQString(bad.key), toQString(bad.value));
+        }
+        m_dialogs.message(this, text + QStringLiteral("初期値で設定します。"));
+    }
+    const QSignalBlocker blocker(ui->ckboxRegex);
+    ui->ckboxRegex->setChecked(m_extra.regex);
+}
+
+void TfrmMain::saveExtraSettings()
+{
+    const std::string path = m_head.paths.ProgramFolder + kExtraSettingsFileName;
+    ensureProgramFolder();
+    if (const std::error_code error = WriteExtraSettingsFile(path, m_extra)) {
+        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n設定ファイル\r\n") + toQString(path) +
+                                  QStringLiteral(" を保存できません。\r\n") + toQString(error.message()));
+    }
 }
 
 void TfrmMain::rdgpModeClick()
@@ -925,6 +1025,7 @@ void TfrmMain::rdgpModeClick()
     ui->cbboxNewExt->setEnabled(on.cbboxNewExt);
     ui->cbboxOldStr->setEnabled(on.replacement);
     ui->cbboxNewStr->setEnabled(on.replacement);
+    ui->ckboxRegex->setEnabled(on.replacement);
     {
         const RebuildHold hold(*this);
         ui->ckboxSubNo->setEnabled(on.ckboxSubNo);
@@ -1120,6 +1221,8 @@ std::error_code TfrmMain::ListOldFolder(const std::string& folder)
     const std::error_code failure =
         zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()), ui->ckboxDspFld->isChecked(), rows);
     m_oldRows->setRows(std::move(rows));
+    // The folders' entries may have changed: the next check reads the destination's names again.
+    m_destinationNamesRead = false;
     return failure;
 }
 
@@ -1127,6 +1230,10 @@ void TfrmMain::ShowListCounts()
 {
     m_statusPanels[0]->setText(QStringLiteral("オブジェクト数 ") + QString::number(m_oldRows->size()));
     m_statusPanels[1]->setText(QStringLiteral("選択数 ") + QString::number(m_objRows->size()));
+    // An emptied target list has nothing in conflict; any other change is counted by its rebuild.
+    if (m_objRows->size() == 0) {
+        m_statusPanels[3]->clear();
+    }
 }
 
 void TfrmMain::reList()
@@ -1317,7 +1424,8 @@ void TfrmMain::sortList(ListView&, FileEntryModel& rows, bool& descendingNext, i
 {
     const bool descending = descendingNext;
     descendingNext = !descendingNext;
-    rows.reorder(ColumnSortOrder(rows.rows(), column, descending));
+    rows.reorder(
+        ColumnSortOrder(rows.rows(), column, descending, m_extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain));
 }
 
 void TfrmMain::lstvOldColumnClick(int column)
@@ -1534,6 +1642,16 @@ void TfrmMain::RenameExecute()
 {
     if (m_objRows->size() == 0) {
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
+        return;
+    }
+    if (m_patternError) {
+        m_dialogs.message(this, toQString(PatternErrorText(*m_patternError)));
+        return;
+    }
+    // Checked once more against the destination as it is now, and asked once.
+    m_destinationNamesRead = false;
+    checkConflicts();
+    if (m_plan.conflicts > 0 && !m_dialogs.confirm(this, toQString(ConflictQuestionText(m_plan.conflicts)))) {
         return;
     }
     for (QComboBox* box :

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <QMainWindow>
 
+#include "engine/RunPlan.h"
+#include "locale/TextPattern.h"
 #include "run/ConversionRun.h"
 #include "types/ConversionSettings.h"
+#include "types/ExtraSettings.h"
 #include "ui/AppLocations.h"
 
 class QComboBox;
@@ -69,8 +73,14 @@ public:
     ConversionSettings settingsFromControls() const;
     void placeSettings(const ConversionSettings& settings);
 
+    // The program's own options, from Zenkaru.cfg beside the settings files.
+    const ExtraSettings& extraSettings() const { return m_extra; }
+    // What becomes of each target row, as the new names were last checked against the destination.
+    const RunPlan& runPlan() const { return m_plan; }
+
     // Name building and the form rules
     void MakeNewNameList();
+    void ckboxRegexClick();
     void rdgpModeClick();
     void ckboxSubNoClick();
     void editSNoChange();
@@ -199,6 +209,11 @@ private:
     void showLogWindow();
     void setCaption();
     bool ensureProgramFolder();
+    void loadExtraSettings();
+    void saveExtraSettings();
+    // Plans the run of the current lists against the destination folder's names, read again when
+    // the folder text changed or the source was listed again, and shows the rows in conflict.
+    void checkConflicts();
 
     // Rebuilds asked for while held are made once when the hold ends.
     class RebuildHold;
@@ -221,6 +236,12 @@ private:
     bool m_oldDescendingNext = true;
     bool m_objDescendingNext = true;
     bool m_newTag = false;
+    ExtraSettings m_extra;
+    std::optional<PatternError> m_patternError; // why the last rebuild built no names
+    RunPlan m_plan;
+    NameSet m_destinationNames;
+    std::string m_destinationNamesFolder;
+    bool m_destinationNamesRead = false;
     bool m_shown = false;
     bool m_running = false;
     bool m_aligning = false;

@@ -39,7 +39,7 @@ TEST(UsageErrors, RefuseAndTouchNothing)
                   "置換前の文字の正規表現が正しくありません。(U_REGEX_MISMATCHED_PAREN、位置 2)"},
         ErrorCase{{"preview", "--set", "rdgpMode=3", "--set", "regex=1", "--set", "cbboxOldStr=a", "--set",
                    "cbboxNewStr=$2", "{dir}"},
-                  "置換後の文字が正しくありません。"},
+                  "置換後の文字の $ の指定が正しくありません。(U_INDEX_OUTOFBOUNDS_ERROR、位置 0)"},
         ErrorCase{{"run", "--natural=1", "{dir}"}, "オプションが正しくありません: --natural=1"},
         ErrorCase{{"undo", "--natural", "{dir}/log"}, "undo では使えないオプションです: --natural"},
         ErrorCase{{"run", "--set", "editCMonth=2", "--set", "editCDay=31", "{dir}"},

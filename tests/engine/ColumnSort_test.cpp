@@ -52,5 +52,19 @@ TEST(ColumnSort, ComparesTextsIgnoringCase)
     EXPECT_TRUE(ColumnSortOrder({}, 0, false).empty());
 }
 
+TEST(ColumnSort, NaturalOrderCountsDigitRunsInEveryColumn)
+{
+    const std::vector<FileEntry> rows = {
+        {"img_10.jpg", "10 KB", "jpg", "", ""},
+        {"img_9.jpg", "9 KB", "jpg", "", ""},
+        {"img_100.jpg", "200 KB", "jpg", "", ""},
+        {"dir", "", "FileFolder", "", ""},
+    };
+    EXPECT_EQ(namesInOrder(rows, ColumnSortOrder(rows, 0, false, TextOrder::Natural)),
+              (std::vector<std::string>{"dir", "img_9.jpg", "img_10.jpg", "img_100.jpg"}));
+    EXPECT_EQ(namesInOrder(rows, ColumnSortOrder(rows, 1, true, TextOrder::Natural)),
+              (std::vector<std::string>{"img_100.jpg", "img_10.jpg", "img_9.jpg", "dir"}));
+}
+
 } // namespace
 } // namespace zenkaru

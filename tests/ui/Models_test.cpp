@@ -115,15 +115,21 @@ void ModelsTest::updateOfSameLengthIsOneChange()
             }
         };
     };
-    model.update(3, fill("a", 3));
+    model.update(fill("a", 3));
     QCOMPARE(reset.size(), 1);
-    model.update(3, fill("b", 3));
+    model.update(fill("b", 3));
     QCOMPARE(reset.size(), 1);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("b2"));
-    model.update(0, fill("c", 0));
+    model.update(fill("c", 3));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("c0"));
+    // A rebuild that gives up leaves no rows, and the list is reset.
+    model.update(fill("d", 0));
     QCOMPARE(reset.size(), 2);
     QCOMPARE(model.rowCount(), 0);
+    model.update(fill("e", 2));
+    QCOMPARE(reset.size(), 3);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("e1"));
 }
 
 void ModelsTest::columnsAndTexts()

@@ -1,11 +1,13 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log | folder]
+// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern].
+// "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
+// "pattern": a regular expression that does not compile, with its error under the boxes.
 #include <cstdio>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +19,7 @@
 #include "ui/Appearance.h"
 #include "ui/FolderDialog.h"
 #include "ui/ListView.h"
+#include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -39,6 +42,11 @@ int main(int argc, char* argv[])
                              {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
                               "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
                              180000);
+    const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (scene == QStringLiteral("conflicts")) {
+        // Left from an earlier run.
+        zenkaru::test::makeFiles(photos, {"京都旅行_002.jpg", "京都旅行_005.jpg"}, 180000);
+    }
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
@@ -65,10 +73,9 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, "log" the log window after a run, or "folder" the folder
-    // picker.
-    const QString what = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (what == QStringLiteral("log")) {
+    // A second argument picks another tab of the settings, "log" the log window after a run, "folder" the folder
+    // picker, or one of the scenes above.
+    if (scene == QStringLiteral("log")) {
         bool saved = false;
         dialogs.onModal = [&](QDialog& shown) {
             shown.show();
@@ -82,7 +89,7 @@ int main(int argc, char* argv[])
         window.RenameExecute();
         return saved ? 0 : 1;
     }
-    if (what == QStringLiteral("folder")) {
+    if (scene == QStringLiteral("folder")) {
         zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));
         picker.selectPath(photos);
         picker.show();
@@ -92,8 +99,14 @@ int main(int argc, char* argv[])
         QTest::qWait(300);
         return picker.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
-    if (!what.isEmpty()) {
-        ui.PageControl1->setCurrentIndex(what.toInt());
+    if (scene == QStringLiteral("pattern")) {
+        ui.rdgpMode->setItemIndex(3);
+        window.rdgpModeClick();
+        ui.ckboxRegex->setChecked(true);
+        ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
+        ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
+    } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
+        ui.PageControl1->setCurrentIndex(scene.toInt());
     }
     QTest::qWait(200);
 
