@@ -192,8 +192,8 @@ TfrmMain::TfrmMain(UnitHead& head, UserDialogs& dialogs, AppLocations locations,
 
 TfrmMain::~TfrmMain()
 {
-    // The widget base class still closes the window and lays the lists out after this class is
-    // gone; no signal of a child may reach a handler of it then.
+    // The base class hides the controls as it goes, and they may still signal (a list's scroll
+    // range): nothing may reach this window's handlers by then.
     for (QObject* child : findChildren<QObject*>()) {
         QObject::disconnect(child, nullptr, this, nullptr);
     }
