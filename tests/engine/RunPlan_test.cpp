@@ -1,5 +1,9 @@
 #include "engine/RunPlan.h"
 
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,6 +269,128 @@ TEST(PlanConversion, ALongShiftIsOneChain)
     }
     EXPECT_EQ(plan.conflicts, 0u);
     EXPECT_TRUE(plan.temporaryName.empty());
+}
+
+// Random lists over a few names, each plan carried out on a folder in memory whose moves never
+// replace: every ready row must reach its new name with its own content, every row in conflict
+// must stay as it was, and nothing else may change.
+TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
+{
+    std::mt19937 random(20261215);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> universe = {"a", "b", "c", "d", "e", "f", ".zenkaru-swap", ".zenkaru-swap-1"};
+    int cycles = 0;
+    int conflicts = 0;
+    for (int round = 0; round < 10000; ++round) {
+        const ConversionOperation operation = round % 5 == 0 ? opCopy : opRename;
+        // The folder: some names of the universe, each holding its own name as content.
+        std::map<std::string, std::string> folder;
+        for (const std::string& name : universe) {
+            if (pick(3) != 0) {
+                folder[name] = name;
+            }
+        }
+        std::vector<std::string> present;
+        for (const auto& [name, content] : folder) {
+            present.push_back(name);
+        }
+        std::shuffle(present.begin(), present.end(), random);
+        // Targets: some entries of the folder (each once) and placeholders, going mostly to the
+        // targets' own names in another order (chains and cycles), else to names of the universe
+        // or to names nobody has.
+        std::vector<FileEntry> targets;
+        std::vector<NewNameEntry> newNames;
+        const int rows = pick(static_cast<int>(present.size()) + 1);
+        for (int i = 0; i < rows; ++i) {
+            FileEntry& target = targets.emplace_back();
+            if (pick(8) != 0) {
+                target.Name = present[static_cast<std::size_t>(i)];
+                target.Size = "1 KB";
+            }
+        }
+        std::vector<std::size_t> order(targets.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const std::string& shuffled = targets[order[i]].Name;
+            newNames.push_back({!shuffled.empty() && pick(5) != 0 ? shuffled
+                                : pick(3) == 0                    ? "new" + std::to_string(pick(3))
+                                                                  : universe[static_cast<std::size_t>(pick(6))],
+                                "", ""});
+        }
+        const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
+        SCOPED_TRACE("round " + std::to_string(round));
+        cycles += plan.temporaryName.empty() ? 0 : 1;
+        conflicts += plan.conflicts > 0 ? 1 : 0;
+
+        // What the folder must hold afterwards: the ready rows' contents under their new names.
+        std::map<std::string, std::string> expected = folder;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (plan.states[i] == RowState::Ready && operation == opRename) {
+                expected.erase(targets[i].Name);
+            }
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (plan.states[i] == RowState::Ready) {
+                ASSERT_FALSE(expected.contains(newNames[i].Name)) << "two end on " << newNames[i].Name;
+                expected[newNames[i].Name] = targets[i].Name;
+            }
+        }
+
+        const std::string temporary = plan.temporaryName;
+        if (!temporary.empty()) {
+            ASSERT_FALSE(folder.contains(temporary));
+        }
+        // Each ready row: one Convert or Keep, or a ToTemp and later its FromTemp.
+        std::vector<std::string> kindsOfRow(targets.size());
+        for (const PlanStep& step : plan.steps) {
+            ASSERT_EQ(plan.states[step.row], RowState::Ready);
+            kindsOfRow[step.row] += "CKTF"[static_cast<int>(step.kind)];
+            const std::string& oldName = targets[step.row].Name;
+            const std::string& newName = newNames[step.row].Name;
+            const auto move = [&](const std::string& from, const std::string& to, bool copy) {
+                ASSERT_TRUE(folder.contains(from)) << from;
+                ASSERT_FALSE(folder.contains(to)) << from << " onto " << to;
+                folder[to] = folder[from];
+                if (!copy) {
+                    folder.erase(from);
+                }
+            };
+            switch (step.kind) {
+            case StepKind::Convert:
+                move(oldName, newName, operation == opCopy);
+                break;
+            case StepKind::Keep:
+                ASSERT_EQ(oldName, newName);
+                ASSERT_TRUE(folder.contains(oldName));
+                break;
+            case StepKind::ToTemp:
+                ASSERT_FALSE(temporary.empty());
+                move(oldName, temporary, false);
+                break;
+            case StepKind::FromTemp:
+                move(temporary, newName, false);
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (plan.states[i] == RowState::Ready) {
+                EXPECT_TRUE(kindsOfRow[i] == "C" || kindsOfRow[i] == "K" || kindsOfRow[i] == "TF") << kindsOfRow[i];
+            } else {
+                EXPECT_EQ(kindsOfRow[i], "");
+            }
+        }
+        EXPECT_EQ(folder, expected);
+        // Only what could not be planned is in conflict: a new name that stays taken.
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            if (plan.states[i] == RowState::Exists) {
+                EXPECT_TRUE(folder.contains(newNames[i].Name)) << newNames[i].Name;
+            }
+        }
+    }
+    // The lists were of every kind.
+    EXPECT_GT(cycles, 1000);
+    EXPECT_GT(conflicts, 1000);
 }
 
 TEST(NameSet, FindsEveryNameAndNoOther)
