@@ -44,10 +44,10 @@ bool isPlainName(std::string_view name)
 // The rows' old and new names in one open-addressed table. A slot holds the top half of the name's
 // hash and which row's name it is, so that a probe reads a name only when the hashes agree: the
 // table is walked twice per row on every keystroke, on lists of 100,000 rows.
-class NameTable final
+template <typename Rows> class NameTable final
 {
 public:
-    NameTable(std::span<const PlanRow> rows, std::size_t names) : m_rows(rows)
+    NameTable(const Rows& rows, std::size_t names) : m_rows(rows)
     {
         const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
         m_slots.assign(capacity, kFree);
@@ -61,7 +61,7 @@ public:
     {
         std::size_t slot = hash & m_mask;
         for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], hash, m_rows[row].oldName) && !isNew(m_slots[slot])) {
+            if (agrees(m_slots[slot], hash, m_rows.oldName(row)) && !isNew(m_slots[slot])) {
                 return;
             }
         }
@@ -76,7 +76,7 @@ public:
         taken = kNone;
         std::size_t slot = hash & m_mask;
         for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], hash, m_rows[row].newName)) {
+            if (agrees(m_slots[slot], hash, m_rows.newName(row))) {
                 (isNew(m_slots[slot]) ? taken : owner) = rowOf(m_slots[slot]);
             }
         }
@@ -108,22 +108,21 @@ private:
 
     std::string_view nameOf(std::uint64_t slot) const
     {
-        const PlanRow& row = m_rows[rowOf(slot)];
-        return isNew(slot) ? row.newName : row.oldName;
+        return isNew(slot) ? m_rows.newName(rowOf(slot)) : m_rows.oldName(rowOf(slot));
     }
     bool agrees(std::uint64_t slot, std::uint64_t hash, std::string_view name) const
     {
         return (slot >> 32) == (hash >> 32) && nameOf(slot) == name;
     }
 
-    std::span<const PlanRow> m_rows;
+    const Rows& m_rows;
     std::vector<std::uint64_t> m_slots;
     std::size_t m_mask = 0;
 };
 
 // The first of ".zenkaru-swap", ".zenkaru-swap-1", ... that no entry and no row uses. Hidden, as it
 // lives only while a cycle turns.
-std::string temporaryName(const NameTable& names, const NameSet& existing)
+template <typename Rows> std::string temporaryName(const NameTable<Rows>& names, const NameSet& existing)
 {
     std::string name = ".zenkaru-swap";
     for (std::size_t n = 1; names.contains(name) || existing.contains(name); ++n) {
@@ -158,10 +157,14 @@ std::string_view RowStateCode(RowState state)
 
 bool IsFolderRow(const FileEntry& target)
 {
-    return target.Kind == kFolderKind && target.Size.empty();
+    return target.Size.empty() && target.Kind == kFolderKind;
 }
 
-void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
+namespace {
+
+// The plan over any list of rows: `rows` tells each row's old and new name, whether it is a
+// placeholder and whether it moves away from its old name.
+template <typename Rows> void planRows(const Rows& rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
     const std::size_t count = rows.size();
     std::vector<RowState>& states = plan.states;
@@ -170,35 +173,33 @@ void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& exis
     plan.temporaryName.clear();
     plan.conflicts = 0;
 
-    // Rows whose old name can be in the folder; the others leave no name free.
+    // Each name is checked and hashed in one pass, while its bytes are at hand; the table's loops
+    // then fetch their slots ahead. oldPlain: the old name can be in the folder, and is a name
+    // others may wait for.
     std::vector<bool> oldPlain(count, false);
-    for (std::size_t i = 0; i < count; ++i) {
-        const PlanRow& row = rows[i];
-        if (row.placeholder) {
-            states[i] = RowState::Placeholder;
-            continue;
-        }
-        oldPlain[i] = isPlainName(row.oldName);
-        if (!oldPlain[i] || !isPlainName(row.newName)) {
-            states[i] = RowState::Invalid;
-        } else if (row.newName.size() > kMaxNameBytes) {
-            states[i] = RowState::TooLong;
-        }
-    }
-
-    // The hashes first, in one pass over the names, so that the table's loops can fetch ahead.
     std::vector<std::uint64_t> oldHash(sameFolder ? count : 0);
     std::vector<std::uint64_t> newHash(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (states[i] == RowState::Ready) {
-            newHash[i] = HashName(rows[i].newName);
+        if (rows.placeholder(i)) {
+            states[i] = RowState::Placeholder;
+            continue;
         }
-        if (sameFolder && oldPlain[i]) {
-            oldHash[i] = HashName(rows[i].oldName);
+        const std::string_view oldName = rows.oldName(i);
+        const std::string_view newName = rows.newName(i);
+        oldPlain[i] = isPlainName(oldName);
+        if (oldPlain[i] && sameFolder) {
+            oldHash[i] = HashName(oldName);
+        }
+        if (!oldPlain[i] || !isPlainName(newName)) {
+            states[i] = RowState::Invalid;
+        } else if (newName.size() > kMaxNameBytes) {
+            states[i] = RowState::TooLong;
+        } else {
+            newHash[i] = HashName(newName);
         }
     }
 
-    NameTable names(rows, sameFolder ? count * 2 : count);
+    NameTable<Rows> names(rows, sameFolder ? count * 2 : count);
     if (sameFolder) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i + kPrefetchDistance < count) {
@@ -238,12 +239,12 @@ void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& exis
             continue;
         }
         const std::uint32_t from = owner[i];
-        if (from == i && rows[i].movesAway) {
+        if (from == i && rows.movesAway(i)) {
             keeps[i] = true;
-        } else if (from != kNone && from != i && rows[from].movesAway) {
+        } else if (from != kNone && from != i && rows.movesAway(from)) {
             blocker[i] = from;
             waiter[from] = static_cast<std::uint32_t>(i);
-        } else if (from != kNone || existing.contains(rows[i].newName, newHash[i])) {
+        } else if (from != kNone || existing.contains(rows.newName(i), newHash[i])) {
             states[i] = RowState::Exists;
         }
     }
@@ -290,21 +291,49 @@ void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& exis
     plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));
 }
 
+// PlanRow as the planner reads it.
+struct PlanRows
+{
+    std::span<const PlanRow> rows;
+
+    std::size_t size() const { return rows.size(); }
+    std::string_view oldName(std::size_t i) const { return rows[i].oldName; }
+    std::string_view newName(std::size_t i) const { return rows[i].newName; }
+    bool placeholder(std::size_t i) const { return rows[i].placeholder; }
+    bool movesAway(std::size_t i) const { return rows[i].movesAway; }
+};
+
+// The run's lists as the planner reads them, without a copy: this runs on every keystroke.
+struct ConversionRows
+{
+    const std::vector<FileEntry>& targets;
+    const std::vector<NewNameEntry>& newNames;
+    ConversionOperation operation;
+    bool inStep;
+
+    std::size_t size() const { return targets.size(); }
+    std::string_view oldName(std::size_t i) const { return targets[i].Name; }
+    // An empty new name is invalid: a row is never given a name meant for another.
+    std::string_view newName(std::size_t i) const
+    {
+        return inStep ? std::string_view(newNames[i].Name) : std::string_view();
+    }
+    bool placeholder(std::size_t i) const { return targets[i].isPlaceholder(); }
+    bool movesAway(std::size_t i) const { return operation != opCopy || IsFolderRow(targets[i]); }
+};
+
+} // namespace
+
+void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
+{
+    planRows(PlanRows{rows}, sameFolder, existing, plan);
+}
+
 void PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
                     ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
-    const bool inStep = newNames.size() == targets.size();
-    std::vector<PlanRow> rows(targets.size());
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        const FileEntry& target = targets[i];
-        PlanRow& row = rows[i];
-        row.oldName = target.Name;
-        // An empty new name is invalid: a row is never given a name meant for another.
-        row.newName = inStep ? std::string_view(newNames[i].Name) : std::string_view();
-        row.placeholder = target.isPlaceholder();
-        row.movesAway = operation != opCopy || IsFolderRow(target);
-    }
-    PlanRun(rows, sameFolder, existing, plan);
+    planRows(ConversionRows{targets, newNames, operation, newNames.size() == targets.size()}, sameFolder, existing,
+             plan);
 }
 
 RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
