@@ -91,6 +91,32 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
     }
 }
 
+std::error_code OpenRegularFileForReading(const std::string& path, int& fd)
+{
+    fd = -1;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid()) {
+        return lastError();
+    }
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0) {
+        return lastError();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
+    // Reads of a regular file never wait anyway; the flag only kept open() from it.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return lastError();
+    }
+    fd = file.release();
+    return {};
+}
+
 std::error_code ReplaceFileContents(const std::string& path, std::string_view bytes)
 {
     if (path.empty()) {

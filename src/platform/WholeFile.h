@@ -18,6 +18,10 @@ std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> b
 // Reads the whole file into `text` (appended); the error is the system's reason.
 std::error_code ReadWholeFile(const std::string& path, std::string& text);
 
+// Opens a regular file for reading and gives its descriptor, which the caller closes. Anything else
+// is refused without waiting: a FIFO or a device under a file's name would block the reader.
+std::error_code OpenRegularFileForReading(const std::string& path, int& fd);
+
 // Makes `bytes` the whole content of `path`, replacing an existing file. The bytes go to a new file
 // in the same folder, flushed to disk, which is then renamed over `path`: a failed write leaves the
 // old file as it was and no partial file behind. A replaced file keeps its permission bits.
