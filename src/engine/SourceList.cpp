@@ -1,6 +1,8 @@
 #include "engine/SourceList.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string>
 
 #include "locale/TextCompare.h"
 
@@ -8,8 +10,24 @@ namespace zenkaru {
 
 void SortByName(std::vector<FileEntry>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return CompareTextIgnoreCase(a.Name, b.Name) < 0; });
+    // One key per name rather than a linguistic comparison per pair: large folders sort in a blink.
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const FileEntry& row : rows) {
+        keys.push_back(TextSortKey(row.Name));
+    }
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : rows[a].Name < rows[b].Name;
+    });
+    std::vector<FileEntry> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(rows[i]));
+    }
+    rows = std::move(sorted);
 }
 
 } // namespace zenkaru

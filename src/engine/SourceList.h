@@ -6,8 +6,9 @@
 
 namespace zenkaru {
 
-// Ascending order of the name column, compared as the list views' column sort does: the locale's
-// order, ignoring letter case. Rows with equal names keep their order.
+// Ascending order of the name column, compared as the list views' column sort does
+// (CompareTextIgnoreCase); names that compare equal are ordered by their bytes, so that the order
+// never depends on the order in which the folder gave its entries.
 void SortByName(std::vector<FileEntry>& rows);
 
 } // namespace zenkaru

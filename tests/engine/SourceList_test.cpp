@@ -1,5 +1,6 @@
 #include "engine/SourceList.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,18 +9,39 @@
 namespace zenkaru {
 namespace {
 
-TEST(SortByName, IgnoresLetterCaseAndKeepsTheOrderOfEqualNames)
+std::vector<std::string> sortedNames(std::vector<std::string> names)
 {
     std::vector<FileEntry> rows;
-    for (const char* name : {"b.txt", "README", "a.JPG", "B.TXT", "c", "A.jpg", "10.txt", "9.txt"}) {
+    for (const std::string& name : names) {
         rows.push_back({name, "", "", "", ""});
     }
     SortByName(rows);
-    std::vector<std::string> names;
+    names.clear();
     for (const FileEntry& row : rows) {
         names.push_back(row.Name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"10.txt", "9.txt", "a.JPG", "A.jpg", "b.txt", "B.TXT", "c", "README"}));
+    return names;
+}
+
+// Letter case alone makes no order; names equal but for it go by their bytes, whatever order the
+// folder gave them in. Full-width and half-width forms, and hiragana and katakana, never tie.
+TEST(SortByName, IgnoresLetterCaseAndBreaksTiesByBytes)
+{
+    const std::vector<std::string> expected = {"10.txt", "9.txt", "A.jpg", "a.JPG", "B.TXT", "b.txt", "c", "README"};
+    std::vector<std::string> shuffled = {"b.txt", "README", "a.JPG", "B.TXT", "c", "A.jpg", "10.txt", "9.txt"};
+    EXPECT_EQ(sortedNames(shuffled), expected);
+    std::reverse(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(sortedNames(shuffled), expected);
+
+    const std::vector<std::string> kinds = {"ABC", "ＡＢＣ", "abc", "ａｂｃ", "あい", "アイ", "ｱｲ"};
+    const std::vector<std::string> once = sortedNames(kinds);
+    std::vector<std::string> reversed = kinds;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(sortedNames(reversed), once);
+    // "ABC" and "abc" sit together, apart from the full-width pair.
+    const auto at = [&](const char* name) { return std::find(once.begin(), once.end(), name) - once.begin(); };
+    EXPECT_EQ(std::abs(at("ABC") - at("abc")), 1);
+    EXPECT_EQ(std::abs(at("ＡＢＣ") - at("ａｂｃ")), 1);
 }
 
 } // namespace
