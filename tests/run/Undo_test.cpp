@@ -74,6 +74,7 @@ protected:
     const std::string dst = root / "dst";
 };
 
+// A copy is deleted and its original left alone, times included: the run never changed them.
 TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
 {
     struct Case
@@ -100,6 +101,7 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
         } else {
             putFiles({"a"});
         }
+        const std::string ownTime = test::modificationText(src + "/a");
         ConversionResult result = run(c.operation, destination, {"a"}, {"b"}, c.folder);
         ASSERT_EQ(result.failures, 0);
         ASSERT_TRUE(test::exists(destination + "/b"));
@@ -109,7 +111,8 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
         EXPECT_EQ(UndoResultText(undo), message(1, 0, 1, 0));
         EXPECT_TRUE(result.log.empty());
         EXPECT_FALSE(test::exists(destination + "/b"));
-        EXPECT_EQ(test::modificationText(src + "/a"), kListedTime);
+        const bool copiedFile = c.operation == opCopy && !c.folder;
+        EXPECT_EQ(test::modificationText(src + "/a"), copiedFile ? ownTime : kListedTime);
         EXPECT_EQ(test::readFile(c.folder ? src + "/a/inner" : src + "/a"), c.folder ? "inner" : "a");
         std::filesystem::remove_all(src + "/a");
     }
