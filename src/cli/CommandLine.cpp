@@ -9,12 +9,34 @@
 namespace zenkaru {
 namespace {
 
+// The options each command takes.
+enum Option : unsigned {
+    kFormat = 1 << 0,
+    kSet = 1 << 1,
+    kDest = 1 << 2,
+    kLog = 1 << 3,
+    kForce = 1 << 4,
+    kLast = 1 << 5,
+    kNul = 1 << 6,
+};
+
+struct OptionForm
+{
+    const char* name; // as written, "--log" or "-z"
+    Option option;
+    bool takesValue;
+};
+
+constexpr std::array kOptions = {
+    OptionForm{"--format", kFormat, true}, OptionForm{"--set", kSet, true},      OptionForm{"--dest", kDest, true},
+    OptionForm{"--log", kLog, true},       OptionForm{"--force", kForce, false}, OptionForm{"--last", kLast, false},
+    OptionForm{"-z", kNul, false},
+};
+
 struct CommandForm
 {
     const char* name;
-    bool settings; // --format and --set
-    bool dest;
-    bool log;
+    unsigned options;
     std::size_t minOperands;
     std::size_t maxOperands;
     const char* missingOperand;
@@ -24,15 +46,16 @@ struct CommandForm
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr std::array kCommands = {
-    CommandForm{"list", true, false, false, 1, 1, "変換元フォルダを指定してください。",
-                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... FOLDER"},
-    CommandForm{"preview", true, true, false, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--dest DIR] FOLDER [NAME...]"},
-    CommandForm{"run", true, true, true, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [--log FILE] FOLDER "
-                "[NAME...]"},
-    CommandForm{"undo", false, false, false, 1, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE"},
-    CommandForm{"save-format", true, false, false, 1, 1, "保存するファイルを指定してください。",
+    CommandForm{"list", kFormat | kSet | kNul, 1, 1, "変換元フォルダを指定してください。",
+                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [-z] FOLDER"},
+    CommandForm{"preview", kFormat | kSet | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [-z] FOLDER [NAME...]"},
+    CommandForm{"run", kFormat | kSet | kDest | kLog | kForce, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [--log FILE [--force]] "
+                "FOLDER [NAME...]"},
+    CommandForm{"undo", kLast, 0, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE | --last"},
+    CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
+    CommandForm{"save-format", kFormat | kSet, 1, 1, "保存するファイルを指定してください。",
                 "zenkaru-cli save-format [--format FILE] [--set FIELD=VALUE]... OUTFILE"},
 };
 
@@ -42,30 +65,36 @@ bool isHelp(std::string_view arg)
 }
 
 // Stores one option's value; returns an empty text or the usage error.
-std::string takeOption(const CommandForm& form, std::string_view name, std::string value, CommandLine& line)
+std::string takeOption(const OptionForm& option, std::string value, CommandLine& line)
 {
-    const std::string option = "--" + std::string(name);
     auto once = [&](std::optional<std::string>& slot) -> std::string {
         if (slot) {
-            return option + " は一度だけ指定できます。";
+            return std::string(option.name) + " は一度だけ指定できます。";
         }
         slot = std::move(value);
         return {};
     };
-    if (name == "set" && form.settings) {
+    switch (option.option) {
+    case kFormat:
+        return once(line.formatFile);
+    case kSet:
         line.assignments.push_back(std::move(value));
         return {};
-    }
-    if (name == "format" && form.settings) {
-        return once(line.formatFile);
-    }
-    if (name == "dest" && form.dest) {
+    case kDest:
         return once(line.destFolder);
-    }
-    if (name == "log" && form.log) {
+    case kLog:
         return once(line.logFile);
+    case kForce:
+        line.force = true;
+        return {};
+    case kLast:
+        line.last = true;
+        return {};
+    case kNul:
+        line.nulTerminated = true;
+        return {};
     }
-    return std::string(form.name) + " では使えないオプションです: " + option;
+    return {};
 }
 
 } // namespace
@@ -103,27 +132,44 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             line.help = true;
             return {};
         }
-        if (arg.compare(0, 2, "--") != 0) {
+        const std::size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const auto option =
+            std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionForm& o) { return name == o.name; });
+        if (option == kOptions.end()) {
             return "オプションが正しくありません: " + arg;
         }
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (name != "format" && name != "set" && name != "dest" && name != "log") {
-            return "オプションが正しくありません: " + arg;
+        if ((form->options & option->option) == 0) {
+            return std::string(form->name) + " では使えないオプションです: " + name;
         }
         std::string value;
-        if (equals != std::string::npos) {
+        if (!option->takesValue) {
+            if (equals != std::string::npos) {
+                return name + " は値をとりません。";
+            }
+        } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return "--" + name + " の値を指定してください。";
+            return name + " の値を指定してください。";
         }
-        if (std::string error = takeOption(*form, name, std::move(value), line); !error.empty()) {
+        if (std::string error = takeOption(*option, std::move(value), line); !error.empty()) {
             return error;
         }
     }
 
+    if (line.command == "undo") {
+        if (line.last && !line.operands.empty()) {
+            return "ログファイルと --last は同時に指定できません。";
+        }
+        if (!line.last && line.operands.empty()) {
+            return "ログファイルか --last を指定してください。";
+        }
+    }
+    if (line.force && !line.logFile) {
+        return "--force は --log と一緒に指定してください。";
+    }
     if (line.operands.size() < form->minOperands) {
         return form->missingOperand;
     }
@@ -148,8 +194,13 @@ std::string HelpText()
                Print the new name, creation and modification text of each target; touches nothing.
   run          変換処理を行い、ログの各行と結果を表示します。
                Convert, then print each log line and the summary.
-  undo         ログファイルの変換を元に戻します（最後の行から）。
-               Reverse the run recorded in a log file, last row first.
+  undo         ログファイルの変換を元に戻します（最後の行から）。--last は最後の変換を元に戻します。
+               Reverse the run recorded in a log file, last row first; --last: the newest run
+               of the history that is not undone yet.
+  history      記録された変換（最新 100 件）を古い順に表示します（日時、変換元フォルダ、
+               処理対象、変換済、未変換、状態、ログファイルをタブ区切り）。
+               List the recorded runs, oldest first: time, source folder, rows, converted,
+               failed, state and log file, tab-separated.
   save-format  変換設定を .fmt ファイルに保存します。
                Write the conversion settings as a .fmt file.
 
@@ -157,7 +208,12 @@ std::string HelpText()
   --format FILE      変換設定ファイル (.fmt) を読み込みます。 Load a .fmt file over the initial values.
   --set FIELD=VALUE  変換設定の項目を一つ設定します（指定した順に）。 Set one field, in the order given.
   --dest DIR         変換先フォルダ（省略時は FOLDER）。 Destination folder, FOLDER when not given.
-  --log FILE         ログファイルを保存します。 Save the log file there.
+  --log FILE         変換ログをそこに記録します（省略時は履歴フォルダ）。すでにあるファイルには書きません。
+                     Record the run's log there, as it goes (default: the history folder,
+                     $XDG_STATE_HOME/zenkaru/runs). An existing file is never written over...
+  --force            ...except an older run log named by --log. ただし --log の古い変換ログは上書きします。
+  -z                 各行を改行でなく NUL で終えます（名前はそのままのバイト）。
+                     End each record with NUL instead of a line feed; names stay byte-exact.
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 
@@ -165,7 +221,8 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
       NAME を省略すると、変換元リストの全行が名前順で対象になります。
       The target names in order; '' is a placeholder row. Without NAMEs every row of the
       source list (filtered by cbboxExt and ckboxDspFld) is a target, sorted by name.
-      The log keeps FOLDER as given: give an absolute path to undo from another folder.
+      The log holds absolute paths, so it undoes from any folder.
+      On a terminal, control characters in names print as "?"; piped output is byte-exact.
 
 終了コード / Exit status:
   0  すべて成功 / everything done
