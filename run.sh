@@ -7,11 +7,9 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
-if [ -x build/src/app/zenkaru ]; then
-    exec build/src/app/zenkaru "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No desktop to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    echo "Without one: xvfb-run build/src/app/zenkaru, or the command line: build/src/cli/zenkaru-cli --help" >&2
+    exit 1
 fi
-echo "The main window is not built yet; the command-line front end is:"
-if [ -x build/src/cli/zenkaru-cli ]; then
-    exec build/src/cli/zenkaru-cli "${@:---help}"
-fi
-echo "(not built yet either: only the libraries and tests exist so far)"
+exec build/src/app/zenkaru "$@"

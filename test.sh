@@ -11,6 +11,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# In CI, the core and the command line once without Qt, as a machine without it builds them.
+if [ "${CI:-}" = "true" ]; then
+    cmake -S . -B build-nogui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENKARU_BUILD_GUI=OFF -DZENKARU_BUILD_TESTS=OFF \
+        -DZENKARU_BUILD_BENCH=OFF
+    cmake --build build-nogui -j "$jobs" --target zenkaru-cli
+fi
+
 # In CI, once more under AddressSanitizer and UndefinedBehaviorSanitizer: this code handles raw file-name bytes.
 if [ "${CI:-}" = "true" ] || [ "${ZENKARU_SANITIZE:-}" = "1" ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENKARU_SANITIZE=ON -DZENKARU_BUILD_BENCH=OFF

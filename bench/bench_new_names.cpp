@@ -80,20 +80,21 @@ std::vector<FileEntry> mixedTargets()
 enum class Into { FreshList, PreviousList };
 
 void runRebuild(benchmark::State& state, const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                Into into)
+                Into into, const ExtraSettings& extra = {})
 {
     const DateTime creation = *EncodeDateTime(2009, 1, 1);
     std::size_t allocations = 0;
-    std::vector<NewNameEntry> previous = MakeNewNameList(targets, settings, creation, creation);
+    std::vector<NewNameEntry> previous;
+    MakeNewNameList(targets, settings, extra, creation, creation, previous);
     for (auto _ : state) {
         const std::size_t before = g_allocations;
-        if (into == Into::FreshList) {
-            std::vector<NewNameEntry> list = MakeNewNameList(targets, settings, creation, creation);
-            benchmark::DoNotOptimize(list.data());
-        } else {
-            MakeNewNameList(targets, settings, creation, creation, previous);
-            benchmark::DoNotOptimize(previous.data());
+        std::vector<NewNameEntry> fresh;
+        std::vector<NewNameEntry>& list = into == Into::FreshList ? fresh : previous;
+        if (MakeNewNameList(targets, settings, extra, creation, creation, list)) {
+            state.SkipWithError("the pattern failed");
+            return;
         }
+        benchmark::DoNotOptimize(list.data());
         allocations += g_allocations - before;
     }
     const auto rows = static_cast<double>(state.iterations() * targets.size());
@@ -132,6 +133,20 @@ void BM_Mode5LetterCaseMixedNames(benchmark::State& state, Into into)
 }
 BENCHMARK_CAPTURE(BM_Mode5LetterCaseMixedNames, FreshList, Into::FreshList)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Mode5LetterCaseMixedNames, PreviousList, Into::PreviousList)->Unit(benchmark::kMillisecond);
+
+// Mode 3 with a regular expression and a group, on ASCII and Japanese names.
+void BM_Mode3PatternMixedNames(benchmark::State& state, Into into)
+{
+    const auto targets = mixedTargets();
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    settings.cbboxOldStr = std::string("(\\d+)");
+    settings.cbboxNewStr = std::string("No.$1");
+    ExtraSettings extra;
+    extra.regex = true;
+    runRebuild(state, targets, settings, into, extra);
+}
+BENCHMARK_CAPTURE(BM_Mode3PatternMixedNames, PreviousList, Into::PreviousList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zenkaru

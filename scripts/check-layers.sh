@@ -19,7 +19,7 @@ declare -A may_use=(
     [app]="app ui types locale engine platform run storage qt"
 )
 # tests/<folder> may use what its folder may use, and the shared test support; bench/ and fuzz/
-# may use the core.
+# may use the core, and bench/ui/ the windows too.
 core="types locale engine platform run storage"
 support="support types platform icu"
 bench="$core support"
@@ -30,6 +30,7 @@ allowed_for() {
     src/*/*) echo "${may_use[$(cut -d/ -f2 <<<"$1")]:-}" ;;
     tests/support/*) echo "$support" ;;
     tests/*/*) echo "${may_use[$(cut -d/ -f2 <<<"$1")]:-} support" ;;
+    bench/ui/*) echo "$bench ui qt" ;;
     bench/*) echo "$bench" ;;
     fuzz/*) echo "$fuzz" ;;
     esac

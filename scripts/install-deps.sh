@@ -4,6 +4,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The windows: Qt 6 with its platform plugins, the Japanese font they are laid out for, and Xvfb
+# for screenshots of them without a desktop.
+packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth)
 packages+=("$@")
 
 missing=()

@@ -18,6 +18,7 @@ enum Option : unsigned {
     kForce = 1 << 4,
     kLast = 1 << 5,
     kNul = 1 << 6,
+    kNatural = 1 << 7,
 };
 
 struct OptionForm
@@ -28,9 +29,9 @@ struct OptionForm
 };
 
 constexpr std::array kOptions = {
-    OptionForm{"--format", kFormat, true}, OptionForm{"--set", kSet, true},      OptionForm{"--dest", kDest, true},
-    OptionForm{"--log", kLog, true},       OptionForm{"--force", kForce, false}, OptionForm{"--last", kLast, false},
-    OptionForm{"-z", kNul, false},
+    OptionForm{"--format", kFormat, true}, OptionForm{"--set", kSet, true},          OptionForm{"--dest", kDest, true},
+    OptionForm{"--log", kLog, true},       OptionForm{"--force", kForce, false},     OptionForm{"--last", kLast, false},
+    OptionForm{"-z", kNul, false},         OptionForm{"--natural", kNatural, false},
 };
 
 struct CommandForm
@@ -46,13 +47,17 @@ struct CommandForm
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr std::array kCommands = {
-    CommandForm{"list", kFormat | kSet | kNul, 1, 1, "変換元フォルダを指定してください。",
-                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [-z] FOLDER"},
-    CommandForm{"preview", kFormat | kSet | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [-z] FOLDER [NAME...]"},
-    CommandForm{"run", kFormat | kSet | kDest | kLog | kForce, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--dest DIR] [--log FILE [--force]] "
-                "FOLDER [NAME...]"},
+    CommandForm{"list", kFormat | kSet | kNatural | kNul, 1, 1, "変換元フォルダを指定してください。",
+                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [-z] FOLDER"},
+    CommandForm{"preview", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
+                "[NAME...]"},
+    CommandForm{"check", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
+                "[NAME...]"},
+    CommandForm{"run", kFormat | kSet | kNatural | kDest | kLog | kForce, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] "
+                "[--log FILE [--force]] FOLDER [NAME...]"},
     CommandForm{"undo", kLast, 0, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE | --last"},
     CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
     CommandForm{"save-format", kFormat | kSet, 1, 1, "保存するファイルを指定してください。",
@@ -92,6 +97,9 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
         return {};
     case kNul:
         line.nulTerminated = true;
+        return {};
+    case kNatural:
+        line.natural = true;
         return {};
     }
     return {};
@@ -145,7 +153,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
         std::string value;
         if (!option->takesValue) {
             if (equals != std::string::npos) {
-                return name + " は値をとりません。";
+                return "オプションが正しくありません: " + arg;
             }
         } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
@@ -190,8 +198,14 @@ std::string HelpText()
 コマンド / Commands:
   list         変換元リストを名前順に表示します（名前、サイズ、種類、作成日時、更新日時をタブ区切り）。
                Print the source list sorted by name: the five columns, tab-separated.
-  preview      変換後の名前、作成日時、更新日時をタブ区切りで表示します。ファイルは変更しません。
-               Print the new name, creation and modification text of each target; touches nothing.
+  preview      変換後の名前、作成日時、更新日時、状態をタブ区切りで表示します。ファイルは変更しません。
+               状態は変換できる行では空、できない行では duplicate（他の行と同じ名前）、
+               exists（その名前が既にあり、動かない）、invalid（使えない名前）、too-long（255 バイト超）。
+               Print the new name, creation and modification text and state of each target; touches
+               nothing. The state is empty, or why the row cannot be converted: duplicate, exists,
+               invalid, too-long.
+  check        変換できない行だけを、変換前の名前、変換後の名前、状態のタブ区切りで表示します。
+               Print only the rows that cannot be converted: old name, new name and state.
   run          変換処理を行い、ログの各行と結果を表示します。
                Convert, then print each log line and the summary.
   undo         ログファイルの変換を元に戻します（最後の行から）。--last は最後の変換を元に戻します。
@@ -214,6 +228,8 @@ std::string HelpText()
   --force            ...except an older run log named by --log. ただし --log の古い変換ログは上書きします。
   -z                 各行を改行でなく NUL で終えます（名前はそのままのバイト）。
                      End each record with NUL instead of a line feed; names stay byte-exact.
+  --natural          名前の中の数字を数として並べます（img_2 が img_10 の前）。
+                     Sort the source list with runs of digits as numbers (img_2 before img_10).
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 
@@ -221,6 +237,7 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
       NAME を省略すると、変換元リストの全行が名前順で対象になります。
       The target names in order; '' is a placeholder row. Without NAMEs every row of the
       source list (filtered by cbboxExt and ckboxDspFld) is a target, sorted by name.
+      cbboxExt に ; を含めると種類の一覧になります（jpg;png）。 With ";" cbboxExt lists several kinds.
       The log holds absolute paths, so it undoes from any folder.
       On a terminal, control characters in names print as "?"; piped output is byte-exact.
 

@@ -8,8 +8,9 @@ namespace zenkaru {
 
 struct CommandLine
 {
-    std::string command; // list, preview, run, undo, history, save-format
+    std::string command; // list, preview, check, run, undo, history, save-format
     bool help = false;
+    bool natural = false; // runs of digits in names sort as numbers
     std::optional<std::string> formatFile;
     std::vector<std::string> assignments; // FIELD=VALUE, in the order given
     std::optional<std::string> destFolder;

@@ -11,9 +11,11 @@
 #include "cli/CommandLine.h"
 #include "cli/SettingsFields.h"
 #include "cli/ShownText.h"
+#include "engine/FormRules.h"
+#include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
+#include "engine/RunPlan.h"
 #include "engine/SourceList.h"
-#include "engine/StartNumber.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
@@ -97,6 +99,7 @@ std::array<int, 16> timeFieldValues(const ConversionSettings& s)
 struct Session
 {
     ConversionSettings settings;
+    ExtraSettings extra;
     NewTimes times;
     // "設定反映" found an impossible date: no command may apply times.
     std::optional<TimeFieldsError> applyError;
@@ -139,10 +142,13 @@ void loadFormatFile(const std::string& path, Session& session, std::ostream& err
     // The start numbers go through the rule a typed number does.
     for (const auto& [name, member] : {std::pair{"editSNo", &ConversionSettings::editSNo},
                                        std::pair{"editSubSNo", &ConversionSettings::editSubSNo}}) {
-        const std::string stored = session.settings.*member;
-        if (ApplyStartNumberRule(session.settings.*member)) {
-            err << path << ": " << name << "=" << stored << ": " << kStartNumberTooLarge << " "
-                << session.settings.*member << " とします。\n";
+        std::string& text = session.settings.*member;
+        if (const std::optional<StartNumberFix> fix = CheckStartNumber(text)) {
+            if (fix->tooLarge) {
+                err << path << ": " << name << "=" << text << ": 10001以上は入力できません。" << fix->text
+                    << " とします。\n";
+            }
+            text = fix->text;
         }
     }
     takeStoredTimes(session.settings, session);
@@ -154,13 +160,15 @@ void loadFormatFile(const std::string& path, Session& session, std::ostream& err
 Session buildSession(const CommandLine& line, std::ostream& err)
 {
     Session session;
+    session.extra.naturalOrder = line.natural;
     ApplyTimeFields(session.settings, session.times);
     if (line.formatFile) {
         loadFormatFile(*line.formatFile, session, err);
     }
     const std::array<int, 16> before = timeFieldValues(session.settings);
     for (const std::string& assignment : line.assignments) {
-        if (std::string error = SetSettingsField(session.settings, assignment, Clock::now()); !error.empty()) {
+        if (std::string error = SetSettingsField(session.settings, session.extra, assignment, Clock::now());
+            !error.empty()) {
             throw usageError(std::move(error));
         }
     }
@@ -208,20 +216,20 @@ std::vector<FileEntry> listFolder(const std::string& folder, const std::string& 
 }
 
 // The source list in ascending order of the name column, compared as the window's column sort does.
-std::vector<FileEntry> sortedSourceList(const std::string& folder, const ConversionSettings& settings)
+std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session)
 {
-    std::vector<FileEntry> rows = listFolder(folder, settings.cbboxExt, settings.ckboxDspFld);
-    SortByName(rows);
+    std::vector<FileEntry> rows = listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld);
+    SortByName(rows, session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     return rows;
 }
 
 // The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
 // the filter, as the user could have listed it with another one.
-std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSettings& settings)
+std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session)
 {
     const std::string& folder = line.operands.front();
     if (line.operands.size() == 1) {
-        return sortedSourceList(folder, settings);
+        return sortedSourceList(folder, session);
     }
     const std::vector<FileEntry> entries = listFolder(folder, "*", true);
     std::vector<FileEntry> targets;
@@ -244,6 +252,47 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const ConversionSetti
     return targets;
 }
 
+// The new names; a pattern that builds none ends the command before anything is touched.
+std::vector<NewNameEntry> newNameList(const std::vector<FileEntry>& targets, const Session& session,
+                                      const NewTimes& times)
+{
+    std::vector<NewNameEntry> names;
+    if (const std::optional<PatternError> error = MakeNewNameList(
+            targets, session.settings, session.extra, times.newCreationTime, times.newModificationTime, names)) {
+        throw CommandError{PatternErrorText(*error)};
+    }
+    return names;
+}
+
+// The targets, their new names and what becomes of each, as the run would plan them.
+struct Preview
+{
+    std::vector<FileEntry> targets;
+    std::vector<NewNameEntry> newNames;
+    RunPlan plan;
+};
+
+Preview makePreview(const CommandLine& line, const Session& session)
+{
+    const std::string& folder = line.operands.front();
+    requireFolder(folder, "変換元フォルダを指定してください。");
+    const std::string destination = line.destFolder.value_or(folder);
+    if (line.destFolder) {
+        requireFolder(destination, "変換先フォルダを指定してください。");
+    }
+    Preview preview;
+    preview.targets = targetRows(line, session);
+    preview.newNames = newNameList(preview.targets, session, appliedTimes(session));
+    std::vector<std::string> existing;
+    if (const std::error_code error = ListFolderNames(destination, existing)) {
+        throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
+    }
+    PlanConversion(preview.targets, preview.newNames,
+                   ChooseOperation(session.settings.ckboxDelete, folder, destination), destination == folder,
+                   NameSet(std::move(existing)), preview.plan);
+    return preview;
+}
+
 // Writes records of tab-separated fields whose first field is a name.
 void printRecord(std::string& buffer, const Output& output, std::string_view name,
                  std::initializer_list<std::string_view> fields)
@@ -262,7 +311,7 @@ int listCommand(const CommandLine& line, const Output& output, std::ostream& err
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
     std::string buffer;
-    for (const FileEntry& row : sortedSourceList(folder, session.settings)) {
+    for (const FileEntry& row : sortedSourceList(folder, session)) {
         printRecord(buffer, output, row.Name, {row.Size, row.Kind, row.Created, row.Modified});
     }
     output.out << buffer;
@@ -271,20 +320,29 @@ int listCommand(const CommandLine& line, const Output& output, std::ostream& err
 
 int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-    const Session session = buildSession(line, err);
-    requireFolder(line.operands.front(), "変換元フォルダを指定してください。");
-    if (line.destFolder) {
-        requireFolder(*line.destFolder, "変換先フォルダを指定してください。");
-    }
-    const std::vector<FileEntry> targets = targetRows(line, session.settings);
-    const NewTimes times = appliedTimes(session);
+    const Preview preview = makePreview(line, buildSession(line, err));
     std::string buffer;
-    for (const NewNameEntry& row :
-         MakeNewNameList(targets, session.settings, times.newCreationTime, times.newModificationTime)) {
-        printRecord(buffer, output, row.Name, {row.Created, row.Modified});
+    for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
+        const NewNameEntry& row = preview.newNames[i];
+        printRecord(buffer, output, row.Name, {row.Created, row.Modified, RowStateCode(preview.plan.states[i])});
     }
     output.out << buffer;
-    return kExitDone;
+    return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
+}
+
+int checkCommand(const CommandLine& line, const Output& output, std::ostream& err)
+{
+    const Preview preview = makePreview(line, buildSession(line, err));
+    std::string buffer;
+    for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
+        if (IsConflict(preview.plan.states[i])) {
+            std::string newName;
+            AppendShownText(newName, preview.newNames[i].Name, output.terminal && output.recordEnd == '\n');
+            printRecord(buffer, output, preview.targets[i].Name, {newName, RowStateCode(preview.plan.states[i])});
+        }
+    }
+    output.out << buffer;
+    return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
 std::string absoluteFolder(const std::string& folder)
@@ -414,13 +472,12 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     }
 
     ConversionRequest request;
-    request.targets = targetRows(line, session.settings);
+    request.targets = targetRows(line, session);
     if (request.targets.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
     const NewTimes times = appliedTimes(session);
-    request.newNames =
-        MakeNewNameList(request.targets, session.settings, times.newCreationTime, times.newModificationTime);
+    request.newNames = newNameList(request.targets, session, times);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
     request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
     request.sourceFolder = absoluteFolder(folder);
@@ -640,6 +697,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         if (line.command == "preview") {
             return previewCommand(line, output, err);
+        }
+        if (line.command == "check") {
+            return checkCommand(line, output, err);
         }
         if (line.command == "run") {
             return runCommand(line, output, err);

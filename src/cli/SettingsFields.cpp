@@ -32,6 +32,11 @@ constexpr SettingsField flagField(const char* name, const char* caption, bool S:
     return {name, caption, SettingsFieldKind::Flag, 0, 1, nullptr, nullptr, member, click, nullptr};
 }
 
+constexpr SettingsField extraFlagField(const char* name, const char* caption, bool ExtraSettings::*member)
+{
+    return {name, caption, SettingsFieldKind::Flag, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, member};
+}
+
 constexpr SettingsField itemField(const char* name, const char* caption, int last, int S::*member, const char* items)
 {
     return {name, caption, SettingsFieldKind::Item, 0, last, nullptr, member, nullptr, nullptr, items};
@@ -63,6 +68,8 @@ const std::array kFields = {
     textField("cbboxNewExt", "新拡張子", &S::cbboxNewExt),
     textField("cbboxOldStr", "置換前の文字", &S::cbboxOldStr),
     textField("cbboxNewStr", "置換後の文字", &S::cbboxNewStr),
+    extraFlagField("regex", "正規表現 (cbboxOldStr を正規表現に、cbboxNewStr の $1 をグループに)",
+                   &ExtraSettings::regex),
     flagField("ckboxSubNo", "枝番設定", &S::ckboxSubNo),
     textField("cbboxSubMark", "記号", &S::cbboxSubMark),
     numberTextField("editSubSNo", "枝番開始番号", 0, 10000, &S::editSubSNo),
@@ -151,7 +158,8 @@ std::string FieldRangeText(const SettingsField& field)
     }
 }
 
-std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment, DateTime now)
+std::string SetSettingsField(ConversionSettings& settings, ExtraSettings& extra, std::string_view assignment,
+                             DateTime now)
 {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos) {
@@ -183,6 +191,10 @@ std::string SetSettingsField(ConversionSettings& settings, std::string_view assi
         break;
     case SettingsFieldKind::Flag: {
         const bool checked = whole == 1;
+        if (field->extraFlag != nullptr) {
+            extra.*field->extraFlag = checked;
+            break;
+        }
         const bool changed = settings.*field->flag != checked;
         settings.*field->flag = checked;
         // A click is a change of state; setting a box to the state it has clicks nothing.

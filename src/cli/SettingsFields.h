@@ -2,6 +2,7 @@
 
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
+#include "types/ExtraSettings.h"
 
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ struct SettingsField
     bool ConversionSettings::*flag;
     void (*click)(ConversionSettings&, DateTime now); // runs when a check box changes state, as its handler does
     const char* items;                                // captions of a radio group's items
+    bool ExtraSettings::*extraFlag = nullptr;         // a check box of the program's own options
 };
 
 std::span<const SettingsField> SettingsFields();
@@ -41,6 +43,7 @@ std::string FieldRangeText(const SettingsField& field);
 
 // Sets one field from "FIELD=VALUE"; a check box that changes state runs its click with `now`.
 // Returns an empty text, or the message naming the field and its range.
-std::string SetSettingsField(ConversionSettings& settings, std::string_view assignment, DateTime now);
+std::string SetSettingsField(ConversionSettings& settings, ExtraSettings& extra, std::string_view assignment,
+                             DateTime now);
 
 } // namespace zenkaru

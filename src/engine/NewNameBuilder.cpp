@@ -7,6 +7,7 @@
 
 #include "engine/SequenceNumber.h"
 #include "locale/TextCase.h"
+#include "locale/TextPattern.h"
 #include "locale/Utf8.h"
 
 namespace zenkaru {
@@ -160,10 +161,11 @@ private:
     std::size_t m_length = 0;
 };
 
-} // namespace
-
-void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
+// The rebuild; `pattern`, when given, is mode 3's regular expression. A match that fails stops it
+// with the list emptied.
+std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                      TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
+                                      std::vector<NewNameEntry>& list)
 {
     // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers.
     list.resize(targets.size());
@@ -228,6 +230,22 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
             pieces.add(newExtension);
             break;
         case 3: {
+            if (pattern != nullptr) {
+                PatternError error;
+                switch (pattern->replaceFirst(stem, stemScratch, error)) {
+                case TextPattern::Result::Replaced:
+                    pieces.add(stemScratch);
+                    break;
+                case TextPattern::Result::NoMatch:
+                    pieces.add(stem);
+                    break;
+                case TextPattern::Result::Failed:
+                    list.clear();
+                    return error;
+                }
+                pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
+                break;
+            }
             const std::size_t at =
                 settings.cbboxOldStr.empty() ? std::string_view::npos : findWholeCharacters(stem, settings.cbboxOldStr);
             if (at == std::string_view::npos) {
@@ -266,6 +284,33 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
             ++group;
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
+{
+    buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list);
+}
+
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, std::vector<NewNameEntry>& list)
+{
+    // An empty pattern leaves the stems as they are, as an empty search text does.
+    if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
+        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list);
+    }
+    // Compiled once for the whole list; its time budget is this rebuild's.
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile(settings.cbboxOldStr, settings.cbboxNewStr, error);
+    if (!pattern) {
+        list.clear();
+        return error;
+    }
+    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list);
 }
 
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,

@@ -2,9 +2,12 @@
 
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
+#include "types/ExtraSettings.h"
 #include "types/FileEntry.h"
 #include "types/NewNameEntry.h"
+#include "locale/TextPattern.h"
 
+#include <optional>
 #include <vector>
 
 namespace zenkaru {
@@ -17,5 +20,12 @@ std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets,
 // keystroke then allocates nothing once the list has its size.
 void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                      DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list);
+
+// The same with the options of ours that take part in names: with `extra.regex`, mode 3 replaces the
+// first match of cbboxOldStr as a regular expression. A pattern or replacement that is not valid, or
+// a match that runs out of time, builds no names: `list` is left empty and the error returned.
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, std::vector<NewNameEntry>& list);
 
 } // namespace zenkaru

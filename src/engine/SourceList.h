@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ColumnSort.h"
 #include "types/FileEntry.h"
 
 #include <vector>
@@ -7,8 +8,8 @@
 namespace zenkaru {
 
 // Ascending order of the name column, compared as the list views' column sort does
-// (CompareTextIgnoreCase); names that compare equal are ordered by their bytes, so that the order
+// (CompareColumnTexts); names that compare equal are ordered by their bytes, so that the order
 // never depends on the order in which the folder gave its entries.
-void SortByName(std::vector<FileEntry>& rows);
+void SortByName(std::vector<FileEntry>& rows, TextOrder order = TextOrder::Plain);
 
 } // namespace zenkaru

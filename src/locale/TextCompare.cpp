@@ -15,22 +15,31 @@
 namespace zenkaru {
 namespace {
 
-std::unique_ptr<icu::Collator> makeCollator()
+enum class Digits { AsText, AsNumbers };
+
+std::unique_ptr<icu::Collator> makeCollator(Digits digits)
 {
     UErrorCode error = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(UserLocaleId()), error));
     if (U_FAILURE(error)) {
         return nullptr;
     }
-    // Case is folded away beforehand; the third level keeps the width and kana differences.
+    // Case is folded away beforehand; the third level keeps what else the locale tells apart.
     collator->setStrength(icu::Collator::TERTIARY);
+    if (digits == Digits::AsNumbers) {
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, error);
+        if (U_FAILURE(error)) {
+            return nullptr;
+        }
+    }
     return collator;
 }
 
-const icu::Collator* collator()
+const icu::Collator* collator(Digits digits)
 {
-    static const std::unique_ptr<icu::Collator> instance = makeCollator();
-    return instance.get();
+    static const std::unique_ptr<icu::Collator> plain = makeCollator(Digits::AsText);
+    static const std::unique_ptr<icu::Collator> natural = makeCollator(Digits::AsNumbers);
+    return digits == Digits::AsText ? plain.get() : natural.get();
 }
 
 int compareBytes(std::string_view a, std::string_view b)
@@ -49,33 +58,22 @@ icu::UnicodeString folded(std::string_view text)
     return unicode;
 }
 
-} // namespace
-
-int CompareTextIgnoreCase(std::string_view a, std::string_view b)
+// Negative, zero or positive; `failed` when the collator could not compare the two.
+int collate(const icu::Collator* c, std::string_view a, std::string_view b, bool& failed)
 {
-    const icu::Collator* const c = collator();
-    if (c == nullptr || a.size() > kMaxLength || b.size() > kMaxLength) {
-        return compareBytes(a, b);
+    failed = c == nullptr || a.size() > kMaxLength || b.size() > kMaxLength;
+    if (failed) {
+        return 0;
     }
     UErrorCode error = U_ZERO_ERROR;
     const UCollationResult result = c->compare(folded(a), folded(b), error);
-    if (U_FAILURE(error)) {
-        return compareBytes(a, b);
-    }
-    if (result != UCOL_EQUAL) {
-        return result;
-    }
-    // ICU reads every ill-formed byte as U+FFFD, which would make different raw names equal;
-    // their bytes give them a fixed order instead.
-    if (!IsValidUtf8(a) || !IsValidUtf8(b)) {
-        return compareBytes(a, b);
-    }
-    return 0;
+    failed = U_FAILURE(error);
+    return failed ? 0 : result;
 }
 
-std::string TextSortKey(std::string_view text)
+// The key without its closing zero byte, so that keys can be joined behind one another.
+std::string sortKey(const icu::Collator* c, std::string_view text)
 {
-    const icu::Collator* const c = collator();
     if (c == nullptr || text.size() > kMaxLength) {
         return std::string(text);
     }
@@ -88,11 +86,52 @@ std::string TextSortKey(std::string_view text)
             return std::string(text);
         }
         if (static_cast<std::size_t>(length) <= key.size()) {
-            key.resize(static_cast<std::size_t>(length) - 1); // without its closing zero byte
+            key.resize(static_cast<std::size_t>(length) - 1);
             return key;
         }
         key.resize(static_cast<std::size_t>(length));
     }
+}
+
+} // namespace
+
+int CompareTextIgnoreCase(std::string_view a, std::string_view b)
+{
+    bool failed = false;
+    const int result = collate(collator(Digits::AsText), a, b, failed);
+    if (failed) {
+        return compareBytes(a, b);
+    }
+    if (result != 0) {
+        return result;
+    }
+    // ICU reads every ill-formed byte as U+FFFD, which would make different raw names equal;
+    // their bytes give them a fixed order instead.
+    if (!IsValidUtf8(a) || !IsValidUtf8(b)) {
+        return compareBytes(a, b);
+    }
+    return 0;
+}
+
+int CompareTextNatural(std::string_view a, std::string_view b)
+{
+    bool failed = false;
+    const int result = collate(collator(Digits::AsNumbers), a, b, failed);
+    return failed || result == 0 ? CompareTextIgnoreCase(a, b) : result;
+}
+
+std::string TextSortKey(std::string_view text)
+{
+    return sortKey(collator(Digits::AsText), text);
+}
+
+std::string NaturalTextSortKey(std::string_view text)
+{
+    // A key holds no zero byte: the plain key after one decides only between equal natural keys.
+    std::string key = sortKey(collator(Digits::AsNumbers), text);
+    key += '\0';
+    key += TextSortKey(text);
+    return key;
 }
 
 } // namespace zenkaru

@@ -1,5 +1,6 @@
 #include "platform/FolderListing.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <dirent.h>
@@ -29,17 +30,54 @@ std::string_view extensionOf(std::string_view name)
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
+// The kind filter: one extension without its dot, compared ignoring the letter case of A..Z, "*"
+// alone for every file. A text holding ";" is a list of such kinds ("jpg;png"): its items lose
+// the blanks around them, an empty item counts for nothing, and an item "*" takes every file.
 class KindFilter final
 {
 public:
-    explicit KindFilter(const std::string& filter) : m_lowered(asciiLower(filter)), m_all(m_lowered == "*") {}
+    explicit KindFilter(const std::string& filter)
+    {
+        if (filter.find(';') == std::string::npos) {
+            add(filter);
+            return;
+        }
+        const std::string_view list = filter;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(';', start), list.size());
+            std::string_view item = list.substr(start, end - start);
+            while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) {
+                item.remove_prefix(1);
+            }
+            while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) {
+                item.remove_suffix(1);
+            }
+            if (!item.empty()) {
+                add(item);
+            }
+            start = end + 1;
+        }
+    }
 
     bool passes(std::string_view extension) const
     {
         if (m_all) {
             return true;
         }
-        if (extension.size() != m_lowered.size()) {
+        return std::any_of(m_kinds.begin(), m_kinds.end(),
+                           [&](const std::string& kind) { return equalsLowered(extension, kind); });
+    }
+
+private:
+    void add(std::string_view kind)
+    {
+        m_kinds.push_back(asciiLower(kind));
+        m_all = m_all || m_kinds.back() == "*";
+    }
+
+    static bool equalsLowered(std::string_view extension, std::string_view lowered)
+    {
+        if (extension.size() != lowered.size()) {
             return false;
         }
         for (std::size_t i = 0; i < extension.size(); ++i) {
@@ -47,16 +85,15 @@ public:
             if (c >= 'A' && c <= 'Z') {
                 c = static_cast<char>(c - 'A' + 'a');
             }
-            if (c != m_lowered[i]) {
+            if (c != lowered[i]) {
                 return false;
             }
         }
         return true;
     }
 
-private:
-    std::string m_lowered;
-    bool m_all;
+    std::vector<std::string> m_kinds;
+    bool m_all = false;
 };
 
 std::string sizeText(std::uint64_t bytes)
@@ -82,6 +119,31 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
     std::vector<FileEntry> rows;
     ListOldFolder(folder, extFilter, showFolders, rows);
     return rows;
+}
+
+std::error_code ListFolderNames(const std::string& folder, std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    if (dir == nullptr) {
+        return {errno, std::system_category()};
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+        errno = 0;
+    }
+    // A listing cut short would let a new name pass that an entry holds.
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        names.clear();
+        return {error, std::system_category()};
+    }
+    return {};
 }
 
 std::error_code CheckFolder(const std::string& path)

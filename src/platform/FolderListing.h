@@ -19,6 +19,11 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
 std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
                               std::vector<FileEntry>& rows);
 
+// The names of every entry of a folder whatever its kind ("." and ".." left out): all that a new
+// name can collide with. `names` is replaced; the error is the system's reason when the folder
+// cannot be read, and `names` is empty then.
+std::error_code ListFolderNames(const std::string& folder, std::vector<std::string>& names);
+
 // Empty when `path` names a folder (a link to one counts); not_a_directory when it names something
 // else, or the system's reason why it cannot be looked at (no_such_file_or_directory...).
 std::error_code CheckFolder(const std::string& path);

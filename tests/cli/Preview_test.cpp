@@ -117,7 +117,8 @@ TEST_F(FourTargets, TimeColumns)
     const char* targets[] = {"IMG_0012.JPG", "", "notes.TXT", "Holiday.2009"};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> fields = splitTabs(lines[i]);
-        ASSERT_EQ(fields.size(), 3u);
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_EQ(fields[3], "");
         EXPECT_EQ(fields[1], "2024/02/29 10:20:30");
         EXPECT_EQ(fields[2], *targets[i] ? own[targets[i]][4] : "") << "ckboxUTime is off";
     }

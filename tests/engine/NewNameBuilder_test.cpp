@@ -1,6 +1,8 @@
 #include "engine/NewNameBuilder.h"
 
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -545,6 +547,103 @@ TEST(MakeNewNameList, ReplacementOfTheFirstWholeCharacterMatch)
          "\xff\x62\xfe.x"},
     };
     checkNames(std::begin(cases), std::end(cases));
+}
+
+struct PatternCase
+{
+    const char* pattern;
+    const char* replacement;
+    Names names; // of kPatternTargets
+};
+
+const std::vector<FileEntry> kPatternTargets = targetsNamed({"IMG_0012.JPG", "", "2009-08-01 京都.jpeg", "a.b.c"});
+
+Names patternNames(const PatternCase& c, std::optional<PatternError>& error)
+{
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    settings.rdgpExt = 2;
+    settings.cbboxOldStr = c.pattern;
+    settings.cbboxNewStr = c.replacement;
+    ExtraSettings extra;
+    extra.regex = true;
+    std::vector<NewNameEntry> list(7); // a previous list of another length
+    error = MakeNewNameList(kPatternTargets, settings, extra, kCreation, kModification, list);
+    Names names;
+    for (const NewNameEntry& entry : list) {
+        names.push_back(entry.Name);
+    }
+    return names;
+}
+
+TEST(MakeNewNameList, PatternReplacesTheFirstMatchOfTheStem)
+{
+    const PatternCase cases[] = {
+        {"IMG_0*(\\d+)", "photo$1", {"photo12.jpg", "", "2009-08-01 京都.jpeg", "a.b.c"}},
+        {"(\\d{4})-(\\d\\d)-(\\d\\d) (.+)", "$4_$1$2$3", {"IMG_0012.jpg", "", "京都_20090801.jpeg", "a.b.c"}},
+        {"\\.", "_", {"IMG_0012.jpg", "", "2009-08-01 京都.jpeg", "a_b.c"}}, // never the extension
+        {"\\d", "#", {"IMG_#012.jpg", "", "#009-08-01 京都.jpeg", "a.b.c"}}, // first match only
+        {"^", "x", {"xIMG_0012.jpg", "x", "x2009-08-01 京都.jpeg", "xa.b.c"}},
+        {"", "x", {"IMG_0012.jpg", "", "2009-08-01 京都.jpeg", "a.b.c"}}, // an empty pattern, as an empty text
+    };
+    for (const PatternCase& c : cases) {
+        std::optional<PatternError> error;
+        EXPECT_EQ(patternNames(c, error), c.names) << c.pattern;
+        EXPECT_FALSE(error) << c.pattern << ": " << error->name;
+    }
+}
+
+TEST(MakeNewNameList, PatternThatIsNotValidBuildsNoNames)
+{
+    using W = PatternError::Where;
+    const std::pair<PatternCase, PatternError> cases[] = {
+        {{"IMG_(", "x", {}}, {W::Pattern, "U_REGEX_MISMATCHED_PAREN", 5}},
+        {{"IMG_(\\d+)", "$2", {}}, {W::Replacement, "U_INDEX_OUTOFBOUNDS_ERROR", 0}},
+    };
+    for (const auto& [c, expected] : cases) {
+        std::optional<PatternError> error;
+        EXPECT_EQ(patternNames(c, error), Names{}) << c.pattern;
+        EXPECT_EQ(error, expected) << c.pattern;
+    }
+    // A match that runs out of time on one row leaves no names for the others either.
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    settings.cbboxOldStr = "(a+)+$";
+    ExtraSettings extra;
+    extra.regex = true;
+    std::vector<NewNameEntry> list;
+    const auto targets = targetsNamed({"abc", std::string(60, 'a') + "b", "aaa"});
+    const std::optional<PatternError> error = MakeNewNameList(targets, settings, extra, kCreation, kModification, list);
+    EXPECT_EQ(error, (PatternError{W::Match, "U_REGEX_TIME_OUT", -1}));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(MakeNewNameList, PatternOptionActsOnlyInMode3)
+{
+    ExtraSettings extra;
+    extra.regex = true;
+    for (int mode = 0; mode <= 5; ++mode) {
+        ConversionSettings settings;
+        settings.rdgpMode = mode;
+        settings.cbboxOldStr = "IMG_(";
+        settings.cbboxNewStr = "x";
+        std::vector<NewNameEntry> withPattern;
+        const std::optional<PatternError> error =
+            MakeNewNameList(kPatternTargets, settings, extra, kCreation, kModification, withPattern);
+        EXPECT_EQ(error.has_value(), mode == 3) << mode;
+        if (mode != 3) {
+            EXPECT_EQ(withPattern, MakeNewNameList(kPatternTargets, settings, kCreation, kModification)) << mode;
+        }
+    }
+    // Off, the same texts are searched for as they are.
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    settings.cbboxOldStr = "0*";
+    settings.cbboxNewStr = "$1";
+    std::vector<NewNameEntry> list;
+    EXPECT_FALSE(MakeNewNameList(targetsNamed({"a0*b"}), settings, ExtraSettings{}, kCreation, kModification, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, "a$1b");
 }
 
 TEST(MakeNewNameList, InvalidUtf8PassesThroughInEveryMode)

@@ -9,13 +9,13 @@
 namespace zenkaru {
 namespace {
 
-std::vector<std::string> sortedNames(std::vector<std::string> names)
+std::vector<std::string> sortedNames(std::vector<std::string> names, TextOrder order = TextOrder::Plain)
 {
     std::vector<FileEntry> rows;
     for (const std::string& name : names) {
         rows.push_back({name, "", "", "", ""});
     }
-    SortByName(rows);
+    SortByName(rows, order);
     names.clear();
     for (const FileEntry& row : rows) {
         names.push_back(row.Name);
@@ -42,6 +42,15 @@ TEST(SortByName, IgnoresLetterCaseAndBreaksTiesByBytes)
     const auto at = [&](const char* name) { return std::find(once.begin(), once.end(), name) - once.begin(); };
     EXPECT_EQ(std::abs(at("ABC") - at("abc")), 1);
     EXPECT_EQ(std::abs(at("ＡＢＣ") - at("ａｂｃ")), 1);
+}
+
+TEST(SortByName, NaturalOrderCountsDigitRunsAsNumbers)
+{
+    std::vector<std::string> names = {"img_10.jpg", "IMG_2.jpg", "img_1.jpg", "img_02.jpg", "10.txt", "9.txt"};
+    const std::vector<std::string> expected = {"9.txt", "10.txt", "img_1.jpg", "img_02.jpg", "IMG_2.jpg", "img_10.jpg"};
+    EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
+    std::reverse(names.begin(), names.end());
+    EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
 }
 
 } // namespace

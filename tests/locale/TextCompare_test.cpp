@@ -72,5 +72,39 @@ TEST(CompareTextIgnoreCase, DifferentInvalidNamesAreNotEqual)
     EXPECT_EQ(CompareTextIgnoreCase("a\xff", "a\xff"), 0);
 }
 
+TEST(CompareTextNatural, DigitRunsCompareAsNumbers)
+{
+    const CompareCase cases[] = {
+        {"img_2", "img_10", -1},
+        {"IMG_2", "img_10", -1},
+        {"a1b2", "a1b10", -1},
+        {"v1.9", "v1.10", -1},
+        {"写真９", "写真１０", -1},
+        {"p099", "p100", -1},
+        {"b1", "a2", 1},
+        // Equal as numbers, then in the plain order, so that no two different names tie.
+        {"img_02", "img_2", -1},
+        {"img_2", "IMG_2", 0},
+        {"a\xfe"
+         "1",
+         "a\xff"
+         "1",
+         -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sign(CompareTextNatural(c.a, c.b)), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(CompareTextNatural(c.b, c.a)), -c.expected) << c.b << " / " << c.a;
+    }
+}
+
+TEST(CompareTextNatural, SortsNumberedNamesAndSizes)
+{
+    std::vector<std::string> names = {"img_10.jpg", "img_9.jpg", "img_100.jpg", "img_1.jpg", "9 KB", "10 KB", "1 KB"};
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareTextNatural(a, b) < 0; });
+    EXPECT_EQ(names, (std::vector<std::string>{"1 KB", "9 KB", "10 KB", "img_1.jpg", "img_9.jpg", "img_10.jpg",
+                                               "img_100.jpg"}));
+}
+
 } // namespace
 } // namespace zenkaru

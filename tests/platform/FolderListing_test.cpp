@@ -180,11 +180,30 @@ TEST_F(ListingFilter, KindFilterAndFolderSwitchPickTheRows)
         {"gz", false, {"archive.tar.gz"}},
         {"tar", false, {}},
         {"profile", false, {".profile"}},
+        // A text holding ";" is a list of kinds.
+        {"jpg;txt", false, {"PHOTO.JPG", "a.txt", "b.TXT", "c.Txt", "d.jpg", "to-file.txt"}},
+        {" JPG ; gz ;", false, {"PHOTO.JPG", "archive.tar.gz", "d.jpg"}},
+        {"gz;*", false, allFiles},
+        {"gz;*.txt", false, {"archive.tar.gz"}},
+        {";", true, {"plain", "sub.txt"}},
+        {" jpg", false, {}}, // a single kind keeps its blanks
     };
     for (const auto& c : cases) {
         EXPECT_THAT(sortedNames(ListOldFolder(m_dir.path(), c.filter, c.showFolders)), ElementsAreArray(c.names))
             << "filter \"" << c.filter << "\", folders " << c.showFolders;
     }
+}
+
+TEST_F(ListingFilter, FolderNamesAreEveryEntry)
+{
+    std::vector<std::string> names = {"left over"};
+    ASSERT_FALSE(ListFolderNames(m_dir.path(), names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, m_dir.names());
+
+    EXPECT_EQ(ListFolderNames(m_dir / "missing", names), std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(ListFolderNames(m_dir / "a.txt", names), std::errc::not_a_directory);
 }
 
 TEST_F(ListingFilter, AttributeWordsFollowTheWindowsBits)

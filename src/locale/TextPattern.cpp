@@ -1,0 +1,262 @@
+#include "locale/TextPattern.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+
+namespace zenkaru {
+namespace {
+
+// ICU counts time in steps of 10,000 backtracking states, about a tenth of a millisecond each
+// here. A name has at most 255 bytes, where a sound expression needs a small part of one step.
+constexpr std::int32_t kStepsPerMatch = 10;
+// The steps of all matches of one rebuild together: a little under half a second, so that an
+// expression that is slow on every row of a huge list cannot hang the window either.
+constexpr std::int32_t kStepsPerPattern = 4000;
+
+// One piece of the replacement: a literal text, or a group's text.
+struct Piece
+{
+    int group = -1;
+    std::string text;
+};
+
+int charactersBefore(const icu::UnicodeString& text, std::int32_t units)
+{
+    units = std::max<std::int32_t>(0, std::min(units, text.length()));
+    return text.countChar32(0, units);
+}
+
+PatternError replacementError(const char* name, const icu::UnicodeString& text, std::int32_t at)
+{
+    return {PatternError::Where::Replacement, name, charactersBefore(text, at)};
+}
+
+// The replacement as ICU's own appendReplacement reads it: "$" and digits (the first digit always,
+// further ones while they still name a group), "${name}", and "\" before a character taken as it
+// is (a "\" at the end is dropped). Read once, so that each row only copies.
+std::optional<std::vector<Piece>> readReplacement(const icu::UnicodeString& text, const icu::RegexPattern& pattern,
+                                                  std::int32_t groupCount, PatternError& error)
+{
+    std::vector<Piece> pieces;
+    icu::UnicodeString literal;
+    const auto flushLiteral = [&] {
+        if (!literal.isEmpty()) {
+            Piece piece;
+            literal.toUTF8String(piece.text);
+            pieces.push_back(std::move(piece));
+            literal.remove();
+        }
+    };
+    const std::int32_t length = text.length();
+    std::int32_t i = 0;
+    while (i < length) {
+        const UChar32 c = text.char32At(i);
+        const std::int32_t next = text.moveIndex32(i, 1);
+        if (c == u'\\') {
+            if (next < length) {
+                literal.append(text.char32At(next));
+            }
+            i = text.moveIndex32(next, 1);
+            continue;
+        }
+        if (c != u'$') {
+            literal.append(c);
+            i = next;
+            continue;
+        }
+        const std::int32_t dollar = i;
+        i = next;
+        int group = -1;
+        if (i < length && text.charAt(i) == u'{') {
+            const std::int32_t close = text.indexOf(u'}', i + 1);
+            if (close < 0) {
+                error = replacementError("U_REGEX_INVALID_CAPTURE_GROUP_NAME", text, dollar);
+                return std::nullopt;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            group = pattern.groupNumberFromName(text.tempSubStringBetween(i + 1, close), status);
+            if (U_FAILURE(status)) {
+                error = replacementError("U_REGEX_INVALID_CAPTURE_GROUP_NAME", text, dollar);
+                return std::nullopt;
+            }
+            i = close + 1;
+        } else {
+            std::int32_t digits = 0;
+            while (i < length) {
+                const std::int32_t value = u_charDigitValue(text.char32At(i));
+                if (value < 0 || (digits > 0 && static_cast<std::int64_t>(group) * 10 + value > groupCount)) {
+                    break;
+                }
+                group = digits == 0 ? value : group * 10 + value;
+                ++digits;
+                i = text.moveIndex32(i, 1);
+            }
+            if (digits == 0) {
+                error = replacementError("U_REGEX_INVALID_CAPTURE_GROUP_NAME", text, dollar);
+                return std::nullopt;
+            }
+            if (group > groupCount) {
+                error = replacementError("U_INDEX_OUTOFBOUNDS_ERROR", text, dollar);
+                return std::nullopt;
+            }
+        }
+        flushLiteral();
+        pieces.push_back({group, {}});
+    }
+    flushLiteral();
+    return pieces;
+}
+
+} // namespace
+
+struct TextPattern::Impl
+{
+    std::unique_ptr<icu::RegexPattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    std::vector<Piece> replacement;
+    std::int32_t stepsLeft = kStepsPerPattern;
+    UText input = UTEXT_INITIALIZER;
+    // The text of the row being matched in UTF-16, where ICU matches fastest; the buffer is kept.
+    std::u16string wide;
+    icu::UnicodeString wideText;
+
+    ~Impl() { utext_close(&input); }
+
+    // Called by ICU once per step of a match; stops it when the whole budget is spent.
+    static UBool onStep(const void* context, int32_t)
+    {
+        auto* impl = static_cast<Impl*>(const_cast<void*>(context));
+        return --impl->stepsLeft > 0;
+    }
+};
+
+TextPattern::TextPattern(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+TextPattern::TextPattern(TextPattern&&) noexcept = default;
+TextPattern& TextPattern::operator=(TextPattern&&) noexcept = default;
+TextPattern::~TextPattern() = default;
+
+std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::string_view replacement,
+                                                PatternError& error)
+{
+    constexpr std::size_t kMaxLength = std::numeric_limits<std::int32_t>::max();
+    if (pattern.size() > kMaxLength || replacement.size() > kMaxLength) {
+        error = {PatternError::Where::Pattern, "U_REGEX_PATTERN_TOO_BIG", 0};
+        return std::nullopt;
+    }
+    const icu::UnicodeString patternText =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<std::int32_t>(pattern.size())));
+    auto impl = std::make_unique<Impl>();
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where = {};
+    impl->pattern.reset(icu::RegexPattern::compile(patternText, 0, where, status));
+    if (U_FAILURE(status)) {
+        // The offset counts from the start of its line.
+        std::int32_t lineStart = 0;
+        for (std::int32_t line = 1; line < where.line && lineStart >= 0; ++line) {
+            lineStart = patternText.indexOf(u'\n', lineStart);
+            lineStart = lineStart < 0 ? -1 : lineStart + 1;
+        }
+        const std::int32_t at = lineStart < 0 ? 0 : lineStart + std::max<std::int32_t>(0, where.offset);
+        error = {PatternError::Where::Pattern, u_errorName(status), charactersBefore(patternText, at)};
+        return std::nullopt;
+    }
+    impl->matcher.reset(impl->pattern->matcher(status));
+    if (U_SUCCESS(status)) {
+        impl->matcher->setTimeLimit(kStepsPerMatch, status);
+    }
+    if (U_SUCCESS(status)) {
+        impl->matcher->setMatchCallback(&Impl::onStep, impl.get(), status);
+    }
+    if (U_FAILURE(status)) {
+        error = {PatternError::Where::Pattern, u_errorName(status), 0};
+        return std::nullopt;
+    }
+
+    const icu::UnicodeString replacementText = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(replacement.data(), static_cast<std::int32_t>(replacement.size())));
+    std::optional<std::vector<Piece>> pieces =
+        readReplacement(replacementText, *impl->pattern, impl->matcher->groupCount(), error);
+    if (!pieces) {
+        return std::nullopt;
+    }
+    impl->replacement = std::move(*pieces);
+    return TextPattern(std::move(impl));
+}
+
+TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string& out, PatternError& error)
+{
+    Impl& impl = *m_impl;
+    UErrorCode status = U_ZERO_ERROR;
+    // Valid UTF-8 is matched in UTF-16, and ICU's indices are then counted back into bytes. Other
+    // bytes are matched over the UTF-8 text itself, where every index ICU gives is a byte offset, and
+    // each ill-formed byte reads as U+FFFD.
+    bool wide = false;
+    if (text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        impl.wide.resize(text.size());
+        std::int32_t length = 0;
+        u_strFromUTF8(impl.wide.data(), static_cast<std::int32_t>(impl.wide.size()), &length, text.data(),
+                      static_cast<std::int32_t>(text.size()), &status);
+        wide = U_SUCCESS(status);
+        if (wide) {
+            impl.wideText.setTo(false, impl.wide.data(), length);
+            impl.matcher->reset(impl.wideText);
+        }
+    }
+    if (!wide) {
+        status = U_ZERO_ERROR;
+        utext_openUTF8(&impl.input, text.data(), static_cast<std::int64_t>(text.size()), &status);
+        impl.matcher->reset(&impl.input);
+    }
+    const bool found = U_SUCCESS(status) && impl.matcher->find(status);
+    if (U_FAILURE(status)) {
+        error = {PatternError::Where::Match, u_errorName(status), -1};
+        return Result::Failed;
+    }
+    if (!found) {
+        return Result::NoMatch;
+    }
+    // The byte offset of a UTF-16 index into valid UTF-8: one unit per character, two for those
+    // written with four bytes.
+    const auto byteOffset = [&](std::int64_t index) {
+        if (!wide) {
+            return static_cast<std::size_t>(index);
+        }
+        std::size_t bytes = 0;
+        for (std::int64_t units = 0; units < index;) {
+            const auto lead = static_cast<unsigned char>(text[bytes]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            bytes += length;
+        }
+        return bytes;
+    };
+    const auto slice = [&](int group) {
+        const std::int64_t start = impl.matcher->start64(group, status);
+        const std::int64_t end = impl.matcher->end64(group, status);
+        // A group that took no part in the match has no text.
+        if (start < 0 || end < start) {
+            return std::string_view();
+        }
+        const std::size_t from = byteOffset(start);
+        return text.substr(from, byteOffset(end) - from);
+    };
+    const std::string_view match = slice(0);
+    const std::size_t matchStart = static_cast<std::size_t>(match.data() - text.data());
+    out.assign(text.substr(0, matchStart));
+    for (const Piece& piece : impl.replacement) {
+        out.append(piece.group < 0 ? std::string_view(piece.text) : slice(piece.group));
+    }
+    out.append(text.substr(matchStart + match.size()));
+    return Result::Replaced;
+}
+
+} // namespace zenkaru

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zenkaru {
+
+// The program's own options beyond the four settings files, kept in "Zenkaru.cfg". Default member
+// values are those a missing file leaves.
+struct ExtraSettings
+{
+    bool safeOrder = true;     // renames ordered so that swaps and chains succeed
+    bool naturalOrder = false; // runs of digits in names compare as numbers
+    bool regex = false;        // cbboxOldStr is a regular expression and cbboxNewStr may name its groups
+
+    bool operator==(const ExtraSettings&) const = default;
+};
+
+} // namespace zenkaru

@@ -1,0 +1,46 @@
+#include "ui/AppLocations.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace zenkaru {
+namespace {
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+} // namespace
+
+QString ProgramFolderFor(const QString& executableFolder, bool writable)
+{
+    if (writable) {
+        return withSlash(executableFolder);
+    }
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return withSlash(config) + QStringLiteral("zenkaru/");
+}
+
+AppLocations DefaultAppLocations()
+{
+    AppLocations locations;
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    locations.programFolder =
+        ProgramFolderFor(executableFolder, ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    locations.documentsFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return locations;
+}
+
+} // namespace zenkaru

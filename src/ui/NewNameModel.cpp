@@ -1,0 +1,64 @@
+#include "ui/NewNameModel.h"
+
+#include <QColor>
+
+#include "engine/NameMessages.h"
+#include "ui/UiText.h"
+
+namespace zenkaru {
+
+NewNameModel::NewNameModel(QObject* parent)
+    : RowTableModel<NewNameEntry>(
+          {QStringLiteral("変換後リスト"), QStringLiteral("作成日時"), QStringLiteral("更新日時")}, parent)
+{
+}
+
+QVariant NewNameModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= size()) {
+        return {};
+    }
+    const RowState rowState = state(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        break;
+    case Qt::BackgroundRole:
+        return IsConflict(rowState) ? QVariant(QColor(0xFF, 0xD6, 0xC2)) : QVariant();
+    case Qt::ForegroundRole:
+        return IsConflict(rowState) ? QVariant(QColor(0x9C, 0x10, 0x00)) : QVariant();
+    case Qt::ToolTipRole:
+        return IsConflict(rowState) ? QVariant(toQString(RowStateText(rowState))) : QVariant();
+    default:
+        return {};
+    }
+    const NewNameEntry& row = m_rows[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+    case 1:
+        return toQString(row.Created);
+    case 2:
+        return toQString(row.Modified);
+    default:
+        return toQString(row.Name);
+    }
+}
+
+void NewNameModel::setStates(const std::vector<RowState>& states)
+{
+    // Only a change of some row's state repaints: the rebuild on a keystroke mostly keeps them.
+    if (states == m_states) {
+        return;
+    }
+    m_states = states;
+    if (size() > 0) {
+        emit dataChanged(index(0, 0), index(size() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
+    }
+}
+
+RowState NewNameModel::state(int row) const
+{
+    return row >= 0 && static_cast<std::size_t>(row) < m_states.size() ? m_states[static_cast<std::size_t>(row)]
+                                                                       : RowState::Ready;
+}
+
+} // namespace zenkaru

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+namespace zenkaru {
+
+// A read-only table over a vector of the core's rows. The vector is the list's only copy, and
+// every change is one batch: one reset, one insert, one move or one layout change.
+template <typename Row> class RowTableModel : public QAbstractTableModel
+{
+public:
+    RowTableModel(QStringList captions, QObject* parent) : QAbstractTableModel(parent), m_captions(std::move(captions))
+    {
+    }
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    int size() const { return static_cast<int>(m_rows.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : size(); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_captions.size());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_captions.size()) {
+            return m_captions.at(section);
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    }
+
+    void setRows(std::vector<Row> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    // Takes the rows out, leaving the list empty.
+    std::vector<Row> takeRows()
+    {
+        beginResetModel();
+        std::vector<Row> rows = std::move(m_rows);
+        m_rows.clear();
+        endResetModel();
+        return rows;
+    }
+
+    void clear()
+    {
+        if (!m_rows.empty()) {
+            takeRows();
+        }
+    }
+
+    void appendRows(std::vector<Row>&& rows)
+    {
+        if (rows.empty()) {
+            return;
+        }
+        beginInsertRows({}, size(), size() + static_cast<int>(rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+    }
+
+    void insertRow(int at, Row row)
+    {
+        beginInsertRows({}, at, at);
+        m_rows.insert(m_rows.begin() + at, std::move(row));
+        endInsertRows();
+    }
+
+    // Moves the row at `from` so that it stands at index `to` afterwards.
+    void moveRow(int from, int to)
+    {
+        if (from == to) {
+            return;
+        }
+        // beginMoveRows names the row before which the moved one is put, counted before the move.
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        if (to > from) {
+            std::rotate(m_rows.begin() + from, m_rows.begin() + from + 1, m_rows.begin() + to + 1);
+        } else {
+            std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
+        }
+        endMoveRows();
+    }
+
+    // Removes the rows whose flag is set and returns them in list order.
+    std::vector<Row> takeRowsWhere(const std::vector<bool>& take)
+    {
+        std::vector<Row> taken;
+        std::vector<Row> kept;
+        beginResetModel();
+        kept.reserve(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            (i < take.size() && take[i] ? taken : kept).push_back(std::move(m_rows[i]));
+        }
+        m_rows = std::move(kept);
+        endResetModel();
+        return taken;
+    }
+
+    // Puts the rows in the order `order` gives (order[k] is the old index of the new row k);
+    // selections and other persistent indexes follow their rows.
+    void reorder(const std::vector<int>& order)
+    {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<int> newIndexOf(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            newIndexOf[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+        }
+        std::vector<Row> sorted;
+        sorted.reserve(m_rows.size());
+        for (const int old : order) {
+            sorted.push_back(std::move(m_rows[static_cast<std::size_t>(old)]));
+        }
+        m_rows = std::move(sorted);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before) {
+            after.append(index.isValid()
+                             ? createIndex(newIndexOf[static_cast<std::size_t>(index.row())], index.column())
+                             : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+    // Lets `fill` write the new rows into a vector that holds the rows of the rebuild before last, so
+    // that their text buffers serve again, then takes them. A list that keeps its length is repainted
+    // with one change signal; one that changes length, also because `fill` gave up and left none, is
+    // reset.
+    template <typename Fill> void update(Fill&& fill)
+    {
+        fill(m_spare);
+        if (m_spare.size() != m_rows.size()) {
+            beginResetModel();
+            m_rows.swap(m_spare);
+            endResetModel();
+            return;
+        }
+        m_rows.swap(m_spare);
+        if (!m_rows.empty()) {
+            emit dataChanged(index(0, 0), index(size() - 1, columnCount() - 1), {Qt::DisplayRole});
+        }
+    }
+
+protected:
+    std::vector<Row> m_rows;
+
+private:
+    QStringList m_captions;
+    std::vector<Row> m_spare;
+};
+
+} // namespace zenkaru

@@ -1,0 +1,101 @@
+#include "ui/TfrmLog.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "platform/Clock.h"
+#include "run/ResultLog.h"
+#include "run/RunMessages.h"
+#include "run/Undo.h"
+#include "ui/LogModel.h"
+#include "ui/UiText.h"
+#include "ui/UnitHead.h"
+#include "ui/UserDialogs.h"
+#include "ui_TfrmLog.h"
+
+namespace zenkaru {
+
+TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmLog>()), m_head(head), m_dialogs(dialogs), m_rows(new LogModel(this))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    ui->lstvLog->setModel(m_rows);
+    ui->lstvLog->setAccessibleName(QStringLiteral("変換処理結果"));
+    const int widths[] = {24, 70, 70, 24, 170, 130, 130, 170, 130, 130};
+    for (int column = 0; column < m_rows->columnCount(); ++column) {
+        ui->lstvLog->header()->resizeSection(column, widths[column]);
+    }
+    ui->lblLog->setAccessibleName(QStringLiteral("結果"));
+
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfrmLog::btnOKClick);
+    connect(ui->btnSave, &QPushButton::clicked, this, &TfrmLog::btnSaveClick);
+    connect(ui->btnUndo, &QPushButton::clicked, this, &TfrmLog::btnUndoClick);
+    connect(ui->HelpBtn, &QPushButton::clicked, this, &TfrmLog::HelpBtnClick);
+}
+
+TfrmLog::~TfrmLog() = default;
+
+void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary)
+{
+    m_rows->setRows(std::move(rows));
+    ui->lblLog->setText(summary);
+}
+
+void TfrmLog::clearRows()
+{
+    m_rows->clear();
+}
+
+QString TfrmLog::summary() const
+{
+    return ui->lblLog->text();
+}
+
+void TfrmLog::centreOver(const QWidget& owner)
+{
+    const QRect main = owner.frameGeometry();
+    const QRect mine = frameGeometry();
+    move(main.left() + main.width() / 2 - mine.width() / 2, main.top() + main.height() / 2 - mine.height() / 2);
+}
+
+void TfrmLog::btnOKClick()
+{
+    close();
+}
+
+void TfrmLog::btnSaveClick()
+{
+    const std::string folder = m_head.paths.ProgramFolder;
+    const std::string path = folder + LogFileName(Clock::now());
+    m_head.paths.LogFilePath = path;
+    QDir().mkpath(toQString(folder));
+    if (const std::error_code failure = WriteLogFile(path, m_rows->rows())) {
+        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n変換処理結果を保存できません。\r\n") +
+                                  toQString(path) + QStringLiteral("\r\n") + toQString(failure.message()));
+        return;
+    }
+    m_dialogs.message(this, QStringLiteral("変換処理結果を保存しました。"));
+}
+
+void TfrmLog::btnUndoClick()
+{
+    std::vector<LogEntry> rows = m_rows->takeRows();
+    const UndoResult result = UndoConversion(rows);
+    if (result.stopped) {
+        m_rows->setRows(std::move(rows));
+        m_dialogs.error(this, QStringLiteral("変換前の日時を読み取れません。\r\n") + toQString(result.badText));
+        return;
+    }
+    m_dialogs.message(this, toQString(UndoResultText(result)));
+}
+
+void TfrmLog::HelpBtnClick()
+{
+    emit helpRequested(20);
+}
+
+} // namespace zenkaru

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+
+#include "types/LogEntry.h"
+
+namespace Ui {
+class TfrmLog;
+}
+
+namespace zenkaru {
+
+class LogModel;
+class UserDialogs;
+struct UnitHead;
+
+// The result log: the rows of the last run, their summary, saving them and undoing the run.
+class TfrmLog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmLog)
+
+public:
+    TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TfrmLog() override;
+
+    Ui::TfrmLog* form() const { return ui.get(); }
+    LogModel& rows() const { return *m_rows; }
+
+    // A run's rows and its summary replace the previous run's.
+    void setRun(std::vector<LogEntry> rows, const QString& summary);
+    void clearRows();
+    QString summary() const;
+    // Places the window centred over `owner`.
+    void centreOver(const QWidget& owner);
+
+    void btnOKClick();
+    void btnSaveClick();
+    void btnUndoClick();
+    void HelpBtnClick();
+
+signals:
+    // The help topic of this window was asked for (help context 20).
+    void helpRequested(int context);
+
+private:
+    std::unique_ptr<Ui::TfrmLog> ui;
+    UnitHead& m_head;
+    UserDialogs& m_dialogs;
+    LogModel* m_rows;
+};
+
+} // namespace zenkaru

@@ -1,0 +1,167 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/CommandRunner.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+
+namespace zenkaru::test {
+namespace {
+
+class ConflictFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name :
+             {"p001.jpg", "p002.jpg", "p003.jpg", "IMG_1.jpg", "img_1.jpg", "photo.jpg", "notes.txt"}) {
+            writeFile(dir / name, name);
+        }
+    }
+
+    ProgramResult command(const char* name, const std::vector<std::string>& sets,
+                          const std::vector<std::string>& targets)
+    {
+        std::vector<std::string> args = {name};
+        for (const std::string& set : sets) {
+            args.push_back("--set");
+            args.push_back(set);
+        }
+        args.push_back(dir.path());
+        args.insert(args.end(), targets.begin(), targets.end());
+        return runCli(args);
+    }
+
+    TempFolder dir;
+};
+
+struct StateCase
+{
+    const char* what;
+    std::vector<std::string> sets;
+    std::vector<std::string> targets;
+    std::vector<std::string> names;  // the first column of preview
+    std::vector<std::string> states; // its fourth column
+    std::vector<std::string> check;  // the lines of check
+};
+
+TEST_F(ConflictFolder, PreviewShowsEachRowsStateAndCheckOnlyTheConflicts)
+{
+    const std::string tooLong(252, 'x');
+    const StateCase cases[] = {
+        {"renumbered from 2: a chain, not a conflict",
+         {"cbboxFName=p", "editSNo=2"},
+         {"p001.jpg", "p002.jpg", "p003.jpg"},
+         {"p002.jpg", "p003.jpg", "p004.jpg"},
+         {"", "", ""},
+         {}},
+        {"two rows to one name; a placeholder and an unchanged name are fine",
+         {"rdgpMode=5", "rdgpName=2"},
+         {"IMG_1.jpg", "img_1.jpg", "", "notes.txt"},
+         {"img_1.jpg", "img_1.jpg", "", "notes.txt"},
+         {"duplicate", "duplicate", "", ""},
+         {"IMG_1.jpg\timg_1.jpg\tduplicate", "img_1.jpg\timg_1.jpg\tduplicate"}},
+        {"a name over 255 bytes",
+         {"rdgpMode=4", "cbboxFName=" + tooLong},
+         {"notes.txt"},
+         {tooLong + "notes.txt"},
+         {"too-long"},
+         {"notes.txt\t" + tooLong + "notes.txt\ttoo-long"}},
+        {"an existing file",
+         {"rdgpMode=3", "cbboxOldStr=IMG_1", "cbboxNewStr=photo"},
+         {"IMG_1.jpg"},
+         {"photo.jpg"},
+         {"exists"},
+         {"IMG_1.jpg\tphoto.jpg\texists"}},
+        {"a slash",
+         {"rdgpMode=3", "cbboxOldStr=notes", "cbboxNewStr=a/b"},
+         {"notes.txt"},
+         {"a/b.txt"},
+         {"invalid"},
+         {"notes.txt\ta/b.txt\tinvalid"}},
+        {"copied beside itself under its own name",
+         {"rdgpMode=5", "ckboxDelete=0"},
+         {"photo.jpg"},
+         {"photo.jpg"},
+         {"exists"},
+         {"photo.jpg\tphoto.jpg\texists"}},
+    };
+    const FolderSnapshot before = snapshot(dir.path());
+    for (const StateCase& c : cases) {
+        const ProgramResult preview = command("preview", c.sets, c.targets);
+        EXPECT_EQ(preview.status, c.check.empty() ? 0 : 1) << c.what << preview.err;
+        std::vector<std::string> names;
+        std::vector<std::string> states;
+        for (const std::string& line : splitLines(preview.out)) {
+            const std::vector<std::string> fields = splitTabs(line);
+            ASSERT_EQ(fields.size(), 4u) << c.what << ": " << line;
+            names.push_back(fields[0]);
+            states.push_back(fields[3]);
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(states, c.states) << c.what;
+
+        const ProgramResult check = command("check", c.sets, c.targets);
+        EXPECT_EQ(check.status, c.check.empty() ? 0 : 1) << c.what << check.err;
+        EXPECT_EQ(splitLines(check.out), c.check) << c.what;
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(ConflictFolder, IntoAnotherFolderItsOwnEntriesCount)
+{
+    TempFolder dest;
+    writeFile(dest / "p002.jpg", "there");
+    const ProgramResult check = runCli({"check", "--set", "cbboxFName=p", "--set", "editSNo=2", "--dest", dest.path(),
+                                        dir.path(), "p001.jpg", "p002.jpg"});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_EQ(check.out, "p001.jpg\tp002.jpg\texists\n");
+}
+
+TEST(NaturalOrder, DigitRunsSortAsNumbersWhenAsked)
+{
+    TempFolder dir;
+    for (const char* name : {"img_10.jpg", "img_2.jpg", "img_1.jpg"}) {
+        writeFile(dir / name, name);
+    }
+    const auto firstColumn = [](const ProgramResult& result) {
+        std::vector<std::string> column;
+        for (const std::string& line : splitLines(result.out)) {
+            column.push_back(splitTabs(line).front());
+        }
+        return column;
+    };
+    EXPECT_EQ(firstColumn(runCli({"list", dir.path()})),
+              (std::vector<std::string>{"img_1.jpg", "img_10.jpg", "img_2.jpg"}));
+    EXPECT_EQ(firstColumn(runCli({"list", "--natural", dir.path()})),
+              (std::vector<std::string>{"img_1.jpg", "img_2.jpg", "img_10.jpg"}));
+    // The numbers follow that order.
+    EXPECT_EQ(
+        firstColumn(runCli({"preview", "--natural", "--set", "rdgpOldName=5", "--set", "editKeta=1", dir.path()})),
+        (std::vector<std::string>{"0img_1.jpg", "1img_2.jpg", "2img_10.jpg"}));
+}
+
+TEST(Patterns, RegexFieldMakesTheReplacementAPattern)
+{
+    TempFolder dir;
+    for (const char* name : {"IMG_0012.JPG", "IMG_0100.JPG", "notes.txt"}) {
+        writeFile(dir / name, name);
+    }
+    const ProgramResult preview = runCli({"preview", "--set", "rdgpMode=3", "--set", "regex=1", "--set",
+                                          "cbboxOldStr=IMG_0*(\\d+)", "--set", "cbboxNewStr=photo-$1", dir.path()});
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(splitLines(preview.out).size(), 3u);
+    EXPECT_EQ(preview.out.substr(0, preview.out.find('\t')), "photo-12.JPG");
+    EXPECT_NE(preview.out.find("\nphoto-100.JPG\t"), std::string::npos) << preview.out;
+    EXPECT_NE(preview.out.find("\nnotes.txt\t"), std::string::npos) << preview.out;
+
+    // Off, the same texts are looked for as they are.
+    const ProgramResult plain = runCli({"preview", "--set", "rdgpMode=3", "--set", "cbboxOldStr=IMG_0*(\\d+)", "--set",
+                                        "cbboxNewStr=photo-$1", dir.path(), "IMG_0012.JPG"});
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\t')), "IMG_0012.JPG");
+}
+
+} // namespace
+} // namespace zenkaru::test

@@ -1,0 +1,289 @@
+#include "engine/RunPlan.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zenkaru {
+namespace {
+
+// A target row: an old name ("" a placeholder) and its new name. A folder row when `folder`.
+struct Row
+{
+    std::string oldName;
+    std::string newName;
+    bool folder = false;
+};
+
+struct PlanCase
+{
+    const char* what;
+    std::vector<Row> rows;
+    std::vector<std::string> others; // entries of the destination besides the rows' own
+    ConversionOperation operation = opRename;
+    bool sameFolder = true;
+    std::vector<std::string> codes; // one per row
+    std::string steps;              // "old>new" per step, "~" the temporary name, "=name" a kept row
+    std::string temporaryName = {};
+};
+
+struct Planned
+{
+    RunPlan plan;
+    std::vector<std::string> codes;
+    std::string steps;
+};
+
+Planned plan(const PlanCase& c)
+{
+    std::vector<FileEntry> targets;
+    std::vector<NewNameEntry> newNames;
+    std::vector<std::string> existing = c.others;
+    for (const Row& row : c.rows) {
+        FileEntry& target = targets.emplace_back();
+        target.Name = row.oldName;
+        if (row.folder) {
+            target.Kind = kFolderKind;
+        } else if (!row.oldName.empty()) {
+            target.Size = "1 KB";
+        }
+        newNames.push_back({row.newName, "", ""});
+        if (c.sameFolder && !row.oldName.empty()) {
+            existing.push_back(row.oldName);
+        }
+    }
+    Planned planned;
+    planned.plan = PlanConversion(targets, newNames, c.operation, c.sameFolder, NameSet(existing));
+    for (const RowState state : planned.plan.states) {
+        planned.codes.emplace_back(RowStateCode(state));
+    }
+    for (const PlanStep& step : planned.plan.steps) {
+        const Row& row = c.rows[step.row];
+        if (!planned.steps.empty()) {
+            planned.steps += ' ';
+        }
+        switch (step.kind) {
+        case StepKind::Convert:
+            planned.steps += row.oldName + ">" + row.newName;
+            break;
+        case StepKind::Keep:
+            planned.steps += "=" + row.oldName;
+            break;
+        case StepKind::ToTemp:
+            planned.steps += row.oldName + ">~";
+            break;
+        case StepKind::FromTemp:
+            planned.steps += "~>" + row.newName;
+            break;
+        }
+    }
+    return planned;
+}
+
+void checkCases(const std::vector<PlanCase>& cases)
+{
+    for (const PlanCase& c : cases) {
+        const Planned planned = plan(c);
+        EXPECT_EQ(planned.codes, c.codes) << c.what;
+        EXPECT_EQ(planned.steps, c.steps) << c.what;
+        EXPECT_EQ(planned.plan.temporaryName, c.temporaryName) << c.what;
+        std::size_t conflicts = 0;
+        for (const std::string& code : c.codes) {
+            conflicts += code.empty() ? 0 : 1;
+        }
+        EXPECT_EQ(planned.plan.conflicts, conflicts) << c.what;
+    }
+}
+
+const std::string k255(255, 'n');
+const std::string k256(256, 'n');
+
+TEST(PlanConversion, ChainsRunAfterTheRowThatFreesTheirNameAndCyclesGoThroughOneTemporaryName)
+{
+    checkCases({
+        {"swap", {{"a", "b"}, {"b", "a"}}, {}, opRename, true, {"", ""}, "a>~ b>a ~>b", ".zenkaru-swap"},
+        {"3-cycle",
+         {{"a", "b"}, {"b", "c"}, {"c", "a"}},
+         {},
+         opRename,
+         true,
+         {"", "", ""},
+         "a>~ c>a b>c ~>b",
+         ".zenkaru-swap"},
+        {"renumbered from 2: the chain runs from its free end",
+         {{"p001", "p002"}, {"p002", "p003"}, {"p003", "p004"}},
+         {},
+         opRename,
+         true,
+         {"", "", ""},
+         "p003>p004 p002>p003 p001>p002"},
+        {"renumbered from 0",
+         {{"p001", "p000"}, {"p002", "p001"}, {"p003", "p002"}},
+         {},
+         opRename,
+         true,
+         {"", "", ""},
+         "p001>p000 p002>p001 p003>p002"},
+        {"two cycles share the temporary name, one after the other; a chain and a placeholder beside them",
+         {{"a", "b"}, {"b", "a"}, {"", "x"}, {"c", "d"}, {"d", "c"}, {"e", "f"}},
+         {},
+         opRename,
+         true,
+         {"", "", "", "", "", ""},
+         "e>f a>~ b>a ~>b c>~ d>c ~>d",
+         ".zenkaru-swap"},
+        {"a row whose new name is its own only has its times set",
+         {{"a", "a"}, {"b", "c"}},
+         {},
+         opRename,
+         true,
+         {"", ""},
+         "=a b>c"},
+        {"a folder row is renamed in a copy run and frees its name for a copy",
+         {{"dir", "dir2", true}, {"x", "dir"}},
+         {},
+         opCopy,
+         true,
+         {"", ""},
+         "dir>dir2 x>dir"},
+    });
+}
+
+TEST(PlanConversion, ConflictsFailAndKeepTheirNamesOccupied)
+{
+    checkCases({
+        {"two rows to one name, both",
+         {{"a", "x"}, {"b", "x"}, {"c", "d"}},
+         {},
+         opRename,
+         true,
+         {"duplicate", "duplicate", ""},
+         "c>d"},
+        {"a new name that is an untouched file",
+         {{"a", "readme"}, {"b", "c"}},
+         {"readme"},
+         opRename,
+         true,
+         {"exists", ""},
+         "b>c"},
+        {"a chain into a name that a conflict keeps occupied fails all along",
+         {{"a", "b"}, {"b", "c"}, {"c", "keep"}, {"d", "e"}},
+         {"keep"},
+         opRename,
+         true,
+         {"exists", "exists", "exists", ""},
+         "d>e"},
+        {"a cycle with a row in conflict does not turn",
+         {{"a", "b"}, {"b", "a"}, {"c", "b"}},
+         {},
+         opRename,
+         true,
+         {"duplicate", "exists", "duplicate"},
+         ""},
+        {"copies leave their old names occupied",
+         {{"a", "b"}, {"b", "d"}, {"c", "c"}},
+         {},
+         opCopy,
+         true,
+         {"exists", "", "exists"},
+         "b>d"},
+        {"unusable names",
+         {{"a", ""}, {"b", "."}, {"c", ".."}, {"d", "x/y"}, {"e", std::string("x\0y", 3)}, {"..", "f"}},
+         {},
+         opRename,
+         true,
+         {"invalid", "invalid", "invalid", "invalid", "invalid", "invalid"},
+         ""},
+        {"a 256-byte name is too long, 255 bytes are not",
+         {{"a", k256}, {"b", k255}},
+         {},
+         opRename,
+         true,
+         {"too-long", ""},
+         "b>" + k255},
+        {"into another folder old names free nothing, and list order holds",
+         {{"a", "b"}, {"b", "a"}, {"c", "taken"}},
+         {"taken"},
+         opMove,
+         false,
+         {"", "", "exists"},
+         "a>b b>a"},
+        {"copied beside itself under its own name", {{"a", "a"}}, {}, opCopy, true, {"exists"}, ""},
+    });
+}
+
+TEST(PlanConversion, TemporaryNameCollidesWithNothing)
+{
+    checkCases({
+        {"its first forms are taken by a file and by a row's new name",
+         {{"a", "b"}, {"b", "a"}, {"c", ".zenkaru-swap-1"}},
+         {".zenkaru-swap", ".zenkaru-swap-2x"},
+         opRename,
+         true,
+         {"", "", ""},
+         "c>.zenkaru-swap-1 a>~ b>a ~>b",
+         ".zenkaru-swap-2"},
+        {"or by a row's old name",
+         {{".zenkaru-swap", "b"}, {"b", ".zenkaru-swap"}},
+         {},
+         opRename,
+         true,
+         {"", ""},
+         ".zenkaru-swap>~ b>.zenkaru-swap ~>b",
+         ".zenkaru-swap-1"},
+    });
+}
+
+TEST(PlanConversion, ListsOutOfStepMakeEveryRowInvalid)
+{
+    const std::vector<FileEntry> targets = {{"a", "1 KB", "", "", ""}, {}, {"b", "1 KB", "", "", ""}};
+    const std::vector<NewNameEntry> newNames = {{"x", "", ""}, {"y", "", ""}};
+    const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet({"a", "b"}));
+    EXPECT_EQ(plan.states, (std::vector<RowState>{RowState::Invalid, RowState::Placeholder, RowState::Invalid}));
+    EXPECT_TRUE(plan.steps.empty());
+    EXPECT_EQ(plan.conflicts, 2u);
+}
+
+TEST(PlanConversion, ALongShiftIsOneChain)
+{
+    // 10,000 files renumbered one up: the last runs first, and every row once.
+    constexpr std::size_t kRows = 10'000;
+    std::vector<FileEntry> targets;
+    std::vector<NewNameEntry> newNames;
+    std::vector<std::string> existing;
+    for (std::size_t i = 0; i < kRows; ++i) {
+        targets.push_back({"p" + std::to_string(i), "1 KB", "", "", ""});
+        newNames.push_back({"p" + std::to_string(i + 1), "", ""});
+        existing.push_back(targets.back().Name);
+    }
+    const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet(existing));
+    ASSERT_EQ(plan.steps.size(), kRows);
+    for (std::size_t k = 0; k < kRows; ++k) {
+        EXPECT_EQ(plan.steps[k], (PlanStep{kRows - 1 - k, StepKind::Convert}));
+    }
+    EXPECT_EQ(plan.conflicts, 0u);
+    EXPECT_TRUE(plan.temporaryName.empty());
+}
+
+TEST(NameSet, FindsEveryNameAndNoOther)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back("IMG_" + std::to_string(i) + ".JPG");
+    }
+    names.push_back("");
+    names.push_back("写真.jpg");
+    const NameSet set(names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(set.contains(name)) << name;
+    }
+    for (const char* other : {"IMG_1000.JPG", "img_1.jpg", "写真", "IMG_1.JPG "}) {
+        EXPECT_FALSE(set.contains(other)) << other;
+    }
+    EXPECT_FALSE(NameSet().contains(""));
+}
+
+} // namespace
+} // namespace zenkaru

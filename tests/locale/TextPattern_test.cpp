@@ -1,0 +1,143 @@
+#include "locale/TextPattern.h"
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zenkaru {
+namespace {
+
+struct ReplaceCase
+{
+    const char* pattern;
+    const char* replacement;
+    std::string text;
+    const char* expected; // nullptr: no match
+};
+
+TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
+{
+    const ReplaceCase cases[] = {
+        {"IMG_(\\d+)", "photo-$1", "IMG_0012", "photo-0012"},
+        {"(\\d+)_(\\d+)", "$2_$1", "a_12_34_56", "a_34_12_56"},
+        {"a", "b", "banana", "bbnana"},               // first match only
+        {"img", "x", "IMG_1", nullptr},               // letter case counts
+        {"(a)(b)", "[$12]", "xaby", "x[a2]y"},        // digits go on only while they name a group
+        {"(?<num>\\d+)", "<${num}>", "p07", "p<07>"}, // named group
+        {"(a)|(b)", "[$2]", "a", "[]"},               // a group that took no part is empty
+        {"x*", "-", "abc", "-abc"},                   // an empty match at the start
+        {"b", "\\$1\\\\", "abc", "a$1\\c"},           // "\" takes the next character as it is
+        {"b", "q\\", "abc", "aqc"},                   // a "\" at the end is dropped
+        {"写(.)", "[$1]", "旅行写真.jpg", "旅行[真].jpg"},
+        {"^.", "X", "あいう", "Xいう"}, // whole characters, never a byte of one
+        {"(\\d)", "$１", "a5", "a5"},   // any decimal digit names the group, as ICU reads it
+    };
+    for (const ReplaceCase& c : cases) {
+        PatternError error;
+        std::optional<TextPattern> pattern = TextPattern::compile(c.pattern, c.replacement, error);
+        ASSERT_TRUE(pattern) << c.pattern << ": " << error.name;
+        std::string out = "left over";
+        const TextPattern::Result result = pattern->replaceFirst(c.text, out, error);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(result, TextPattern::Result::NoMatch) << c.pattern;
+        } else {
+            EXPECT_EQ(result, TextPattern::Result::Replaced) << c.pattern;
+            EXPECT_EQ(out, c.expected) << c.pattern;
+        }
+    }
+}
+
+TEST(TextPattern, KeepsTheBytesOfNamesThatAreNotUtf8)
+{
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile("b(.)d", "<$1>", error);
+    ASSERT_TRUE(pattern);
+    std::string out;
+    // The ill-formed byte before the match, inside the group and after it stay as they were.
+    ASSERT_EQ(pattern->replaceFirst("\xff"
+                                    "b\xfe"
+                                    "d\xe3\x81",
+                                    out, error),
+              TextPattern::Result::Replaced);
+    EXPECT_EQ(out, "\xff<\xfe>\xe3\x81");
+}
+
+struct ErrorCase
+{
+    const char* pattern;
+    const char* replacement;
+    PatternError expected;
+};
+
+TEST(TextPattern, NamesWhatIsWrongAndWhere)
+{
+    using W = PatternError::Where;
+    const ErrorCase cases[] = {
+        {"abc[", "", {W::Pattern, "U_REGEX_MISSING_CLOSE_BRACKET", 4}},
+        {"(a)(b", "", {W::Pattern, "U_REGEX_MISMATCHED_PAREN", 5}},
+        {"あい{2,1}", "", {W::Pattern, "U_REGEX_MAX_LT_MIN", 7}}, // characters, not bytes
+        {"*a", "", {W::Pattern, "U_REGEX_RULE_SYNTAX", 1}},
+        {"(a)", "x$2", {W::Replacement, "U_INDEX_OUTOFBOUNDS_ERROR", 1}},
+        {"(a)", "あ$", {W::Replacement, "U_REGEX_INVALID_CAPTURE_GROUP_NAME", 1}},
+        {"(a)", "$x", {W::Replacement, "U_REGEX_INVALID_CAPTURE_GROUP_NAME", 0}},
+        {"(?<n>a)", "${m}", {W::Replacement, "U_REGEX_INVALID_CAPTURE_GROUP_NAME", 0}},
+        {"(?<n>a)", "${n", {W::Replacement, "U_REGEX_INVALID_CAPTURE_GROUP_NAME", 0}},
+    };
+    for (const ErrorCase& c : cases) {
+        PatternError error;
+        EXPECT_FALSE(TextPattern::compile(c.pattern, c.replacement, error)) << c.pattern << " / " << c.replacement;
+        EXPECT_EQ(error, c.expected) << c.pattern << " / " << c.replacement << ": " << error.name << " at "
+                                     << error.offset;
+    }
+}
+
+TEST(TextPattern, StopsAnExpressionThatWouldRunForAges)
+{
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile("(a+)+$", "x", error);
+    ASSERT_TRUE(pattern);
+    const std::string name = std::string(60, 'a') + "b";
+    std::string out;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pattern->replaceFirst(name, out, error), TextPattern::Result::Failed);
+    EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_TIME_OUT", -1}));
+    // Only a bound against a hang: the limit counts steps of the engine, not time.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    // The same expression on a name it settles quickly still works.
+    EXPECT_EQ(pattern->replaceFirst("aab", out, error), TextPattern::Result::NoMatch);
+    EXPECT_EQ(pattern->replaceFirst("aaa", out, error), TextPattern::Result::Replaced);
+    EXPECT_EQ(out, "x");
+}
+
+TEST(TextPattern, StopsWhenAllMatchesTogetherTakeTooLong)
+{
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile("(a|aa)+$", "x", error);
+    ASSERT_TRUE(pattern);
+    // The work of this expression grows by about 1.6 times with each further "a". The shortest name
+    // that runs out of time in one match, less two letters, takes a few steps: under the limit of one
+    // match, and many such rows together run out.
+    std::string name = "b";
+    std::string out;
+    while (pattern->replaceFirst(name, out, error) != TextPattern::Result::Failed) {
+        ASSERT_LT(name.size(), 100u);
+        name.insert(0, "a");
+    }
+    ASSERT_EQ(error.name, "U_REGEX_TIME_OUT");
+    name.erase(0, 2);
+
+    pattern = TextPattern::compile("(a|aa)+$", "x", error);
+    int rows = 0;
+    TextPattern::Result result = TextPattern::Result::NoMatch;
+    for (; rows < 1'000'000 && result != TextPattern::Result::Failed; ++rows) {
+        result = pattern->replaceFirst(name, out, error);
+    }
+    EXPECT_EQ(result, TextPattern::Result::Failed);
+    EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_STOPPED_BY_CALLER", -1}));
+    EXPECT_GT(rows, 100);
+}
+
+} // namespace
+} // namespace zenkaru

@@ -1,0 +1,119 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+#include "ui/MainWindowFixture.h"
+#include "ui/Appearance.h"
+#include "ui/TfrmLog.h"
+#include "ui/TfrmMain.h"
+#include "ui_TfrmMain.h"
+
+using namespace zenkaru;
+using namespace zenkaru::test;
+
+// Every control a user can reach has a name a screen reader can say.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyControlIsNamed();
+    void namesAreWhatTheUserSees();
+
+private:
+    static QStringList unnamedControls(const QWidget& window);
+    MainWindowFixture m_fixture;
+};
+
+void AccessibilityTest::initTestCase()
+{
+    ApplyApplicationLook(*static_cast<QApplication*>(QCoreApplication::instance()));
+    m_fixture.writeDefaultSettingsFiles();
+    m_fixture.start();
+}
+
+QStringList AccessibilityTest::unnamedControls(const QWidget& window)
+{
+    QStringList unnamed;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        // The drop-down list of a combo box belongs to the box.
+        bool insideComboPopup = false;
+        for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (qobject_cast<QComboBox*>(up) != nullptr && qobject_cast<QLineEdit*>(widget) == nullptr) {
+                insideComboPopup = true;
+            }
+        }
+        const bool interactive =
+            (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
+             qobject_cast<QLineEdit*>(widget) != nullptr ||
+             (qobject_cast<QAbstractItemView*>(widget) != nullptr && qobject_cast<QHeaderView*>(widget) == nullptr) ||
+             (qobject_cast<QAbstractSlider*>(widget) != nullptr && qobject_cast<QScrollBar*>(widget) == nullptr));
+        if (!interactive || insideComboPopup) {
+            continue;
+        }
+        // A combo box reports its text as its name here; what names it is the name given to it (the
+        // label's, or its own) and, for typing, the name of the edit inside it.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        const QString name = qobject_cast<QComboBox*>(widget) != nullptr
+                                 ? widget->accessibleName()
+                                 : (accessible != nullptr ? accessible->text(QAccessible::Name) : QString());
+        if (name.trimmed().isEmpty()) {
+            unnamed.append(widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
+                           QStringLiteral(" in ") + widget->parentWidget()->objectName());
+        }
+    }
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i).isEmpty()) {
+                unnamed.append(QStringLiteral("tab %1 of %2").arg(i).arg(bar->parentWidget()->objectName()));
+            }
+        }
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        for (QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->text().isEmpty()) {
+                unnamed.append(QStringLiteral("menu item ") + item->objectName() + QStringLiteral(" of ") +
+                               menu->objectName());
+            }
+        }
+    }
+    return unnamed;
+}
+
+void AccessibilityTest::everyControlIsNamed()
+{
+    const QStringList unnamed = unnamedControls(m_fixture.window());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QCOMPARE(unnamedControls(m_fixture.log()), QStringList());
+}
+
+void AccessibilityTest::namesAreWhatTheUserSees()
+{
+    Ui::TfrmMain& ui = m_fixture.ui();
+    const auto nameOf = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(ui.cbboxFName->accessibleName(), QStringLiteral("新ファイル名 / 前"));
+    QCOMPARE(nameOf(ui.cbboxFName->lineEdit()), QStringLiteral("新ファイル名 / 前"));
+    QCOMPARE(nameOf(ui.editSNo), QStringLiteral("連番開始番号"));
+    QCOMPARE(nameOf(ui.cbboxExt->lineEdit()), QStringLiteral("ファイルの種類"));
+    QCOMPARE(nameOf(ui.cbboxOldFolder->lineEdit()), QStringLiteral("変換元フォルダ"));
+    QCOMPARE(nameOf(ui.lstvObj), QStringLiteral("変換対象リスト"));
+    QCOMPARE(nameOf(ui.ckboxDelete), QStringLiteral("変換前のファイルを削除"));
+    QCOMPARE(nameOf(ui.editUMonth), QStringLiteral("更新日時の変更 月"));
+    QCOMPARE(nameOf(ui.spbtnInsert), QStringLiteral("選択したファイルの前にダミーファイルを挿入"));
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "Accessibility_test.moc"

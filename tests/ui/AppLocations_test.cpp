@@ -1,0 +1,53 @@
+#include <QDir>
+#include <QTest>
+
+#include "ui/AppLocations.h"
+
+using namespace zenkaru;
+
+class AppLocationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programFolder_data();
+    void programFolder();
+    void documentsFolderExists();
+};
+
+void AppLocationsTest::programFolder_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QByteArray>("xdgConfigHome");
+    QTest::addColumn<QString>("expected");
+    const QString home = QDir::homePath();
+    QTest::newRow("portable copy") << true << QByteArray("/cfg") << "/opt/zenkaru/bin/";
+    QTest::newRow("installed") << false << QByteArray("/cfg") << "/cfg/zenkaru/";
+    QTest::newRow("no config home") << false << QByteArray() << home + "/.config/zenkaru/";
+    QTest::newRow("relative config home") << false << QByteArray("cfg") << home + "/.config/zenkaru/";
+}
+
+void AppLocationsTest::programFolder()
+{
+    QFETCH(bool, writable);
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QString, expected);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    if (xdgConfigHome.isEmpty()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", xdgConfigHome);
+    }
+    QCOMPARE(ProgramFolderFor(QStringLiteral("/opt/zenkaru/bin"), writable), expected);
+    qputenv("XDG_CONFIG_HOME", saved);
+}
+
+void AppLocationsTest::documentsFolderExists()
+{
+    const AppLocations locations = DefaultAppLocations();
+    QVERIFY(locations.programFolder.endsWith(QLatin1Char('/')));
+    QVERIFY(QDir(locations.documentsFolder).exists());
+}
+
+QTEST_MAIN(AppLocationsTest)
+#include "AppLocations_test.moc"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+#include "ui/ScriptedUserDialogs.h"
+#include "support/FixedClock.h"
+#include "support/TempFolder.h"
+#include "types/FileEntry.h"
+#include "types/NewNameEntry.h"
+#include "ui/UnitHead.h"
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace zenkaru {
+class ListView;
+class TfrmLog;
+class TfrmMain;
+} // namespace zenkaru
+
+namespace zenkaru::test {
+
+// The main window and the log window over a program folder and a documents folder of their own,
+// both temporary, with the scripted dialogs answering their questions.
+class MainWindowFixture
+{
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    QString programFolder() const { return QString::fromStdString(m_program.path()) + QStringLiteral("/"); }
+    QString documents() const { return QString::fromStdString(m_documents.path()); }
+    // The option and default format files with their default records, so that start-up asks nothing.
+    void writeDefaultSettingsFiles();
+    // Makes the windows and shows the main one, which runs its start-up.
+    void start();
+    // Closes the windows and starts afresh over the same folders.
+    void restart();
+
+    TfrmMain& window() const { return *m_window; }
+    Ui::TfrmMain& ui() const;
+    TfrmLog& log() const { return *m_log; }
+    ScriptedUserDialogs& dialogs() { return m_dialogs; }
+    UnitHead& head() { return m_head; }
+
+private:
+    TempFolder m_program;
+    TempFolder m_documents;
+    UnitHead m_head;
+    ScriptedUserDialogs m_dialogs;
+    std::unique_ptr<TfrmMain> m_window;
+    TfrmLog* m_log = nullptr;
+};
+
+// Files for a test folder: each name gets `size` bytes.
+void makeFiles(const QString& folder, const QStringList& names, qint64 size = 10);
+void makeFolder(const QString& folder, const QString& name);
+// The names of a list's rows, in order.
+QStringList namesOf(const std::vector<FileEntry>& rows);
+QStringList namesOf(const std::vector<NewNameEntry>& rows);
+// Selects exactly these rows of a list.
+void selectRows(ListView& list, const std::vector<int>& rows);
+// The rows of a list that are selected, in order.
+std::vector<int> selectedRows(const ListView& list);
+
+} // namespace zenkaru::test

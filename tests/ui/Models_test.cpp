@@ -1,0 +1,156 @@
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/FileEntryModel.h"
+#include "ui/LogModel.h"
+#include "ui/NewNameModel.h"
+
+using namespace zenkaru;
+
+// The list models: every change is one batch, and persistent indexes (the selection) follow rows.
+class ModelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void batchesKeepTheModelRules();
+    void moveRowBothWays_data();
+    void moveRowBothWays();
+    void reorderCarriesPersistentIndexes();
+    void updateOfSameLengthIsOneChange();
+    void columnsAndTexts();
+
+private:
+    static std::vector<FileEntry> rows(std::initializer_list<const char*> names)
+    {
+        std::vector<FileEntry> list;
+        for (const char* name : names) {
+            list.push_back({name, "1 KB", "txt", "2009/01/01 00:00:00", "2009/01/01 00:00:00"});
+        }
+        return list;
+    }
+    static QStringList names(const FileEntryModel& model)
+    {
+        QStringList list;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            list.append(model.index(row, 0).data().toString());
+        }
+        return list;
+    }
+};
+
+void ModelsTest::batchesKeepTheModelRules()
+{
+    FileEntryModel model(QStringLiteral("変換元リスト"), nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setRows(rows({"a", "b", "c", "d"}));
+    model.appendRows(rows({"e", "f"}));
+    QCOMPARE(inserted.size(), 1);
+    model.insertRow(1, FileEntry{});
+    QCOMPARE(names(model), QStringList({"a", "", "b", "c", "d", "e", "f"}));
+    const std::vector<FileEntry> taken = model.takeRowsWhere({false, true, false, true, false, false, true});
+    QCOMPARE(taken.size(), std::size_t(3));
+    QCOMPARE(taken[1].Name, std::string("c"));
+    QCOMPARE(names(model), QStringList({"a", "b", "d", "e"}));
+    QCOMPARE(model.takeRows().size(), std::size_t(4));
+    QCOMPARE(model.rowCount(), 0);
+    model.clear();
+    QCOMPARE(reset.size(), 3);
+}
+
+void ModelsTest::moveRowBothWays_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("down") << 1 << 3 << QStringList{"a", "c", "d", "b", "e"};
+    QTest::newRow("up") << 3 << 1 << QStringList{"a", "d", "b", "c", "e"};
+    QTest::newRow("to the top") << 4 << 0 << QStringList{"e", "a", "b", "c", "d"};
+    QTest::newRow("to the bottom") << 0 << 4 << QStringList{"b", "c", "d", "e", "a"};
+    QTest::newRow("nowhere") << 2 << 2 << QStringList{"a", "b", "c", "d", "e"};
+}
+
+void ModelsTest::moveRowBothWays()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+    FileEntryModel model(QStringLiteral("変換対象リスト"), nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rows({"a", "b", "c", "d", "e"}));
+    const QPersistentModelIndex moved = model.index(from, 0);
+    model.moveRow(from, to);
+    QCOMPARE(names(model), order);
+    QCOMPARE(moved.row(), to);
+}
+
+void ModelsTest::reorderCarriesPersistentIndexes()
+{
+    FileEntryModel model(QStringLiteral("変換元リスト"), nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(rows({"a", "b", "c", "d"}));
+    const QPersistentModelIndex b = model.index(1, 0);
+    const QPersistentModelIndex d = model.index(3, 2);
+    model.reorder({3, 2, 1, 0});
+    QCOMPARE(names(model), QStringList({"d", "c", "b", "a"}));
+    QCOMPARE(b.row(), 2);
+    QCOMPARE(d.row(), 0);
+    QCOMPARE(d.column(), 2);
+}
+
+void ModelsTest::updateOfSameLengthIsOneChange()
+{
+    NewNameModel model(nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const auto fill = [](const char* prefix, std::size_t n) {
+        return [prefix, n](std::vector<NewNameEntry>& list) {
+            list.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                list[i].Name = prefix + std::to_string(i);
+            }
+        };
+    };
+    model.update(fill("a", 3));
+    QCOMPARE(reset.size(), 1);
+    model.update(fill("b", 3));
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.index(2, 0).data().toString(), QStringLiteral("b2"));
+    model.update(fill("c", 3));
+    QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("c0"));
+    // A rebuild that gives up leaves no rows, and the list is reset.
+    model.update(fill("d", 0));
+    QCOMPARE(reset.size(), 2);
+    QCOMPARE(model.rowCount(), 0);
+    model.update(fill("e", 2));
+    QCOMPARE(reset.size(), 3);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("e1"));
+}
+
+void ModelsTest::columnsAndTexts()
+{
+    FileEntryModel files(QStringLiteral("変換対象リスト"), nullptr);
+    files.setRows({{"写真.jpg", "12 KB", "jpg", "2009/01/02 03:04:05", "2010/01/02 03:04:05"}});
+    QCOMPARE(files.columnCount(), 5);
+    QCOMPARE(files.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("変換対象リスト"));
+    QCOMPARE(files.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("更新日時"));
+    QCOMPARE(files.index(0, 0).data().toString(), QStringLiteral("写真.jpg"));
+    QCOMPARE(files.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(files.index(0, 3).data().toString(), QStringLiteral("2009/01/02 03:04:05"));
+
+    LogModel log(nullptr);
+    QAbstractItemModelTester tester(&log, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    log.setRows({{"1", "RENAME", "     ", "3", "/a/old", "c1", "m1", "/a/new", "c2", "m2"}});
+    QCOMPARE(log.columnCount(), 10);
+    QCOMPARE(log.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("処理内容"));
+    QCOMPARE(log.index(0, 7).data().toString(), QStringLiteral("/a/new"));
+    QCOMPARE(log.index(0, 9).data().toString(), QStringLiteral("m2"));
+}
+
+QTEST_MAIN(ModelsTest)
+#include "Models_test.moc"

@@ -1,0 +1,315 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/MainWindowFixture.h"
+#include "ui/Appearance.h"
+#include "ui/FileEntryModel.h"
+#include "ui/ListView.h"
+#include "ui/LogModel.h"
+#include "ui/NewNameModel.h"
+#include "ui/TfrmLog.h"
+#include "ui/TfrmMain.h"
+#include "ui_TfrmLog.h"
+#include "ui_TfrmMain.h"
+
+using namespace zenkaru;
+using namespace zenkaru::test;
+
+class RunAndLogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyTargetListChangesNothing();
+    void runSaveAndUndo_data();
+    void runSaveAndUndo();
+    void placeholdersAndFailuresInTheSummary();
+    void historiesTakeTheTexts();
+    void logThatCannotBeSaved();
+    void undoRenameShowsTheLastLog();
+    void noInputWhileTheRunWorks();
+
+private:
+    QStringList filesIn(const QString& folder) const;
+    void addAllSorted();
+
+    std::unique_ptr<MainWindowFixture> m_fixture;
+    QString m_source;
+};
+
+void RunAndLogTest::initTestCase()
+{
+    ApplyApplicationLook(*static_cast<QApplication*>(QCoreApplication::instance()));
+}
+
+void RunAndLogTest::init()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+    m_fixture->writeDefaultSettingsFiles();
+    m_source = m_fixture->documents();
+    makeFiles(m_source, {"a.txt", "b.txt", "c.txt"});
+    m_fixture->start();
+}
+
+void RunAndLogTest::cleanup()
+{
+    m_fixture->dialogs().verifyDone();
+    m_fixture.reset();
+}
+
+QStringList RunAndLogTest::filesIn(const QString& folder) const
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+void RunAndLogTest::addAllSorted()
+{
+    TfrmMain& window = m_fixture->window();
+    window.lstvOldColumnClick(0);
+    window.lstvOldColumnClick(0);
+    window.AddListAllExecute();
+}
+
+void RunAndLogTest::emptyTargetListChangesNothing()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.cbboxFName->setEditText(QStringLiteral("x"));
+    m_fixture->dialogs().expectMessage(QStringLiteral("変換対象ファイルが選択されていません。"));
+    ui.Rename->trigger();
+    QCOMPARE(ui.cbboxFName->count(), 0);
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+}
+
+void RunAndLogTest::runSaveAndUndo_data()
+{
+    QTest::addColumn<bool>("deleteOld");
+    QTest::addColumn<bool>("otherFolder");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("sourceAfter");
+    QTest::addColumn<QStringList>("destinationAfter");
+    QTest::newRow("copy") << false << false << "0 COPY  "
+                          << QStringList{"a.txt", "b.txt", "c.txt", "n000.txt", "n001.txt", "n002.txt"}
+                          << QStringList{};
+    QTest::newRow("rename") << true << false << "1 RENAME" << QStringList{"n000.txt", "n001.txt", "n002.txt"}
+                            << QStringList{};
+    QTest::newRow("move") << true << true << "2 MOVE  " << QStringList{}
+                          << QStringList{"n000.txt", "n001.txt", "n002.txt"};
+}
+
+void RunAndLogTest::runSaveAndUndo()
+{
+    QFETCH(bool, deleteOld);
+    QFETCH(bool, otherFolder);
+    QFETCH(QString, operation);
+    QFETCH(QStringList, sourceAfter);
+    QFETCH(QStringList, destinationAfter);
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    const QString destination = m_source + QStringLiteral("/out");
+    if (otherFolder) {
+        makeFolder(m_source, QStringLiteral("out"));
+        ui.ckboxFolder->setChecked(true);
+        ui.cbboxNewFolder->setEditText(destination);
+    }
+    ui.ckboxDelete->setChecked(deleteOld);
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    ui.ckboxUTime->setChecked(true);
+    ui.btnTime->click();
+    addAllSorted();
+
+    const QString logFolder = m_fixture->programFolder();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        TfrmLog& log = m_fixture->log();
+        Ui::TfrmLog& form = *log.form();
+        QCOMPARE(form.lblLog->text(), QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"));
+        QCOMPARE(log.rows().size(), 3);
+        const LogEntry& first = log.rows().rows().front();
+        QCOMPARE(QString::fromStdString(first.Operation + " " + first.OperationText), operation);
+        QCOMPARE(first.TimeMode, std::string("2"));
+        QCOMPARE(first.NewModified, std::string("2009/01/01 00:00:00"));
+        QCOMPARE(filesIn(m_source), sourceAfter);
+        if (otherFolder) {
+            QCOMPARE(filesIn(destination), destinationAfter);
+        }
+        // The window's progress bar went through every row.
+        QCOMPARE(window.progressBar().value(), 3);
+
+        m_fixture->dialogs().expectMessage(QStringLiteral("変換処理結果を保存しました。"));
+        QTest::mouseClick(form.btnSave, Qt::LeftButton);
+        const QStringList logs = QDir(logFolder).entryList({QStringLiteral("*Zenkaru.log")}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QFile saved(logFolder + logs.front());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(operation.toUtf8() + "       2 " + QFile::encodeName(m_source) + "/a.txt\t"));
+        QVERIFY(lines[0].endsWith("\r"));
+        QCOMPARE(QString::fromStdString(m_fixture->head().paths.LogFilePath), logFolder + logs.front());
+
+        m_fixture->dialogs().expectMessage(QStringLiteral(
+            "ファイル名を元に戻しました。\r\n\r\n処理対象 3 件\r\nスキップ 0 件\r\n変換成功 3 件\r\n変換失敗 0 件"));
+        QTest::mouseClick(form.btnUndo, Qt::LeftButton);
+        QCOMPARE(log.rows().size(), 0);
+        QCOMPARE(form.lblLog->text(), QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"));
+        QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    });
+    ui.Rename->trigger();
+    QCOMPARE(window.objRows().size(), 0);
+    QCOMPARE(window.newRows().size(), 0);
+    QCOMPARE(window.oldRows().size(), 3);
+    QCOMPARE(window.progressBar().value(), 0);
+    QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 0"));
+}
+
+void RunAndLogTest::placeholdersAndFailuresInTheSummary()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    makeFiles(m_source, {"d.txt", "x.txt"});
+    window.btnExtClick();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    selectRows(*ui.lstvObj, {1});
+    window.MoveInsertExecute();
+    // Five targets: a placeholder, and a file that is gone by the time of the run.
+    selectRows(*ui.lstvObj, {5});
+    window.DelListExecute();
+    QVERIFY(QFile::remove(m_source + QStringLiteral("/d.txt")));
+    QCOMPARE(window.objRows().size(), 5);
+
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        TfrmLog& log = m_fixture->log();
+        QCOMPARE(log.form()->lblLog->text(), QStringLiteral("処理対象 4 件    変換済 3 件    未変換 1 件"));
+        QCOMPARE(log.rows().size(), 4);
+        QCOMPARE(log.rows().rows()[3].ResultText, std::string("ERROR"));
+        QCOMPARE(window.progressBar().value(), 5);
+    });
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n002.txt", "n003.txt", "x.txt"}));
+}
+
+void RunAndLogTest::historiesTakeTheTexts()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.ckboxDelete->setChecked(false);
+    ui.cbboxBName->addItems({"ABC", "x", "y", "abc"});
+    ui.cbboxBName->setEditText(QStringLiteral("abc"));
+    ui.cbboxNewStr->addItems({"keep"});
+    ui.cbboxNewStr->setEditText(QString());
+    addAllSorted();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"));
+    ui.Rename->trigger();
+    QStringList items;
+    for (int i = 0; i < ui.cbboxBName->count(); ++i) {
+        items.append(ui.cbboxBName->itemText(i));
+    }
+    // The equal item moves to the top; one that differs only in case stays.
+    QCOMPARE(items, QStringList({"abc", "ABC", "x", "y"}));
+    QCOMPARE(ui.cbboxBName->currentText(), QStringLiteral("abc"));
+    QCOMPARE(ui.cbboxSubMark->itemText(0), QStringLiteral("-"));
+    QCOMPARE(ui.cbboxSubMark->count(), 1);
+    // An empty text leaves its box alone.
+    QCOMPARE(ui.cbboxNewStr->count(), 1);
+    QCOMPARE(ui.cbboxNewStr->currentText(), QString());
+}
+
+void RunAndLogTest::logThatCannotBeSaved()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.ckboxDelete->setChecked(false);
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    // A program folder that is really a file: the save has nowhere to go.
+    const QString blocker = m_fixture->programFolder() + QStringLiteral("file");
+    makeFiles(m_fixture->programFolder(), {"file"});
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        m_fixture->head().paths.ProgramFolder = blocker.toStdString() + "/";
+        m_fixture->dialogs().expectError(QStringLiteral("^エラーが発生しました。\r\n変換処理結果を保存できません。"));
+        QTest::mouseClick(m_fixture->log().form()->btnSave, Qt::LeftButton);
+        QCOMPARE(m_fixture->log().rows().size(), 3);
+    });
+    ui.Rename->trigger();
+}
+
+void RunAndLogTest::undoRenameShowsTheLastLog()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    m_fixture->dialogs().expectMessage(QStringLiteral("元に戻せる変換ログがありません。"));
+    ui.UndoRename->trigger();
+
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt"}));
+
+    // Shown again, closed without undoing: the lists are made afresh all the same.
+    window.AddListAllExecute();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { QCOMPARE(m_fixture->log().rows().size(), 3); });
+    ui.UndoRename->trigger();
+    QCOMPARE(window.objRows().size(), 0);
+    QCOMPARE(window.oldRows().size(), 3);
+
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        m_fixture->dialogs().expectMessageMatching(QStringLiteral("^ファイル名を元に戻しました。"));
+        QTest::mouseClick(m_fixture->log().form()->btnUndo, Qt::LeftButton);
+    });
+    ui.UndoRename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(namesOf(window.oldRows().rows()).size(), 3);
+    m_fixture->dialogs().expectMessage(QStringLiteral("元に戻せる変換ログがありません。"));
+    ui.UndoRename->trigger();
+}
+
+void RunAndLogTest::noInputWhileTheRunWorks()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    QStringList many;
+    for (int i = 0; i < 3000; ++i) {
+        many.append(QStringLiteral("m%1").arg(i));
+    }
+    makeFiles(m_source, many, 1);
+    window.btnExtClick();
+    window.AddListAllExecute();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    ui.editKeta->setText(QStringLiteral("4"));
+    QVERIFY(ui.ckboxDelete->isChecked());
+
+    // A click and a key that arrive while the run works are not taken.
+    bool duringRun = false;
+    QTimer::singleShot(0, this, [&] {
+        duringRun = window.running();
+        QTest::mouseClick(ui.ckboxDelete, Qt::LeftButton);
+        QTest::keyClick(ui.cbboxFName, Qt::Key_X);
+        ui.EndProgram->trigger();
+    });
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { QCOMPARE(m_fixture->log().rows().size(), 3003); });
+    ui.Rename->trigger();
+    QVERIFY(duringRun);
+    QVERIFY(ui.ckboxDelete->isChecked());
+    QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("n"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.oldRows().size(), 3003);
+    QVERIFY(window.oldRows().rows().front().Name.starts_with("n"));
+}
+
+QTEST_MAIN(RunAndLogTest)
+#include "RunAndLog_test.moc"
