@@ -423,7 +423,7 @@ void createHistoryJournal(const ConversionRequest& request, RunJournal& journal)
         throw CommandError{"変換ログの保存先がありません（HOME が設定されていません）。--log で指定してください。"};
     }
     if (const std::error_code error = CreateRunJournal(journal, Clock::now(), folder)) {
-        throw CommandError{aboutFile(folder, "変換ログを記録できません。", error)};
+        throw CommandError{aboutFile(folder, kJournalNotCreatedText, error)};
     }
     try {
         refuseLogAmongRunPaths(absoluteLogPath(journal.path()), request);
@@ -506,29 +506,10 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     printLog(output, result);
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
     if (result.stopped) {
-        err << aboutFile(journal.path(), "変換ログを書き込めないため、変換処理を途中で止めました。",
-                         result.journalError)
-            << '\n';
+        err << aboutFile(journal.path(), kJournalStoppedText, result.journalError) << '\n';
         status = kExitSomeFailed;
     }
     return status;
-}
-
-std::string undoRefusalMessage(UndoRefusal refusal)
-{
-    switch (refusal) {
-    case UndoRefusal::RelativePath:
-        return "絶対パスでないファイル名があるため、元に戻せません。";
-    case UndoRefusal::ParentStep:
-        return "\"..\" を含むファイル名があるため、元に戻せません。";
-    case UndoRefusal::SeveralSourceFolders:
-        return "変換前のファイルが一つのフォルダにないため、元に戻せません。";
-    case UndoRefusal::SeveralDestinationFolders:
-        return "変換後のファイルが一つのフォルダにないため、元に戻せません。";
-    case UndoRefusal::None:
-        break;
-    }
-    return {};
 }
 
 // The newest run of the history that has not been undone.
@@ -579,7 +560,7 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
     }
     std::size_t refusedRow = 0;
     if (const UndoRefusal refusal = CheckUndoRows(rows, &refusedRow); refusal != UndoRefusal::None) {
-        throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + undoRefusalMessage(refusal)};
+        throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + UndoRefusalText(refusal)};
     }
 
     const int found = static_cast<int>(rows.size());
@@ -590,7 +571,7 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
     if (record->journal) {
         const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
         if (const std::error_code error = MarkJournalUndone(path, undo)) {
-            err << aboutFile(path, "元に戻したことを変換ログに記録できません。", error) << '\n';
+            err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
         }
     }
     output.out << terminalLines(UndoResultText(result)) << '\n';

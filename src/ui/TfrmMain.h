@@ -31,6 +31,7 @@ class FileEntryModel;
 class ListView;
 class NewNameModel;
 class RadioGroup;
+class RunJournal;
 class TfrmLog;
 class UserDialogs;
 struct UnitHead;
@@ -142,7 +143,8 @@ public:
 
     // The run and undo
     void RenameExecute();
-    void ExecuteConversion(ConversionOperation operation);
+    // False when the run could not begin: its journal could not be made (the user was told).
+    bool ExecuteConversion(ConversionOperation operation);
     void UndoRenameExecute();
 
     // Conversion settings files
@@ -205,7 +207,7 @@ private:
     WindowLayout currentWindowLayout() const;
     void loadInputHistory();
     void saveInputHistory();
-    ConversionResult runConversion(const ConversionRequest& request);
+    ConversionResult runConversion(const ConversionRequest& request, RunJournal& journal);
     void showLogWindow();
     void setCaption();
     bool ensureProgramFolder();
