@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "run/ConversionRun.h"
+#include "run/RunJournal.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -100,8 +101,15 @@ void BM_Rename100kVersusRenameat2(benchmark::State& state)
     std::vector<double> runSeconds;
     std::vector<double> bareSeconds;
     for (auto _ : state) {
+        // The run records itself as it goes, as every front end's run does.
+        RunJournal journal;
+        ::unlink((scratch / "run.log").c_str());
+        if (journal.create(scratch / "run.log")) {
+            state.SkipWithError("no journal");
+            break;
+        }
         const Clock::time_point runStart = Clock::now();
-        const ConversionResult result = ExecuteConversion(request);
+        const ConversionResult result = ExecuteConversion(request, journal);
         const double run = secondsSince(runStart);
         if (result.failures != 0) {
             state.SkipWithError("the run failed rows");

@@ -88,29 +88,20 @@ void AddLogItem(std::vector<LogEntry>& rows, int operation, bool success, int ti
 
 void AppendEscapedText(std::string& out, std::string_view text)
 {
-    for (;;) {
-        const std::size_t special = text.find_first_of("\t\r\n\\");
-        out.append(text.substr(0, special));
-        if (special == std::string_view::npos) {
-            return;
+    // One pass over the bytes: names rarely hold any of the four, and a search per character
+    // (find_first_of) would cost more than the rest of the line.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\t' && c != '\r' && c != '\n' && c != '\\') {
+            continue;
         }
+        out.append(text.data() + plain, i - plain);
         out += '\\';
-        switch (text[special]) {
-        case '\t':
-            out += 't';
-            break;
-        case '\r':
-            out += 'r';
-            break;
-        case '\n':
-            out += 'n';
-            break;
-        default:
-            out += '\\';
-            break;
-        }
-        text.remove_prefix(special + 1);
+        out += c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+        plain = i + 1;
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string UnescapeText(std::string_view text)

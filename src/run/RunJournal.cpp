@@ -15,6 +15,53 @@ void appendNumber(std::string& out, long long value)
 
 } // namespace
 
+RunJournal::~RunJournal()
+{
+    stopSyncing();
+}
+
+std::error_code RunJournal::requestSync()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_syncError) {
+        return m_syncError;
+    }
+    if (!m_syncer.joinable()) {
+        m_syncer = std::thread([this] {
+            std::unique_lock guard(m_mutex);
+            for (;;) {
+                m_wake.wait(guard, [this] { return m_syncWanted || m_stopSyncer; });
+                if (m_stopSyncer) {
+                    return;
+                }
+                m_syncWanted = false;
+                guard.unlock();
+                const std::error_code error = m_file.sync();
+                guard.lock();
+                if (error && !m_syncError) {
+                    m_syncError = error;
+                }
+            }
+        });
+    }
+    m_syncWanted = true;
+    m_wake.notify_one();
+    return {};
+}
+
+void RunJournal::stopSyncing()
+{
+    if (!m_syncer.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopSyncer = true;
+    }
+    m_wake.notify_one();
+    m_syncer.join();
+}
+
 std::error_code RunJournal::create(const std::string& path, AppendFile::Create how)
 {
     m_path = path;
@@ -58,7 +105,7 @@ std::error_code RunJournal::intend(const LogEntry& row)
     }
     if (++m_rowsSinceSync >= kRowsBetweenSyncs) {
         m_rowsSinceSync = 0;
-        return m_file.sync();
+        return requestSync();
     }
     return {};
 }
@@ -86,6 +133,11 @@ std::error_code RunJournal::end(DateTime endTime, const JournalEnd& counts)
         appendNumber(m_buffer, number);
     }
     m_buffer += "\r\n";
+    stopSyncing();
+    if (const std::error_code error = m_syncError) {
+        m_file.close();
+        return error;
+    }
     if (const std::error_code error = flush()) {
         m_file.close();
         return error;

@@ -4,9 +4,12 @@
 #include "types/DateTime.h"
 #include "types/LogEntry.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/AppendFile.h"
 
@@ -19,11 +22,13 @@ namespace zenkaru {
 // Each row's intent goes to the kernel before the row's file-system call. Its outcome follows in
 // the same write() as the next row's intent, or with the end marker: before any later call, so a
 // killed process leaves every call it made recorded, and at most the outcome of its last row to be
-// settled from the disk. The data is flushed to disk every few thousand rows and at the end.
+// settled from the disk. The data is flushed to disk every few thousand rows, by a thread of its own
+// so that the run does not wait for the disk, and at the end before the run returns.
 class RunJournal final
 {
 public:
     RunJournal() = default;
+    ~RunJournal();
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
@@ -42,11 +47,21 @@ public:
 
 private:
     std::error_code flush();
+    // Asks the flushing thread for one more flush; the error of an earlier one, if it failed.
+    std::error_code requestSync();
+    void stopSyncing();
 
     AppendFile m_file;
     std::string m_path;
     std::string m_buffer;
     int m_rowsSinceSync = 0;
+
+    std::thread m_syncer;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_syncWanted = false;
+    bool m_stopSyncer = false;
+    std::error_code m_syncError;
 };
 
 // Adds an undo's marker to the end of the journal at `path`, flushed to disk.
