@@ -16,24 +16,15 @@
 #include <unistd.h>
 
 #include "support/CommandRunner.h"
+#include "support/BenchTiming.h"
 #include "support/TempFolder.h"
 
 namespace zenkaru {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using Clock = test::BenchClock;
+using test::median;
+using test::secondsSince;
 
 std::string numbered(const char* prefix, long i)
 {

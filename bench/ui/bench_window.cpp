@@ -23,6 +23,7 @@
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
 #include "support/CommandRunner.h"
+#include "support/BenchTiming.h"
 #include "support/TempFolder.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
@@ -38,19 +39,9 @@ namespace zenkaru {
 namespace {
 
 constexpr int kRows = 100'000;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using Clock = test::BenchClock;
+using test::median;
+using test::secondsSince;
 
 void reportRatio(benchmark::State& state, const std::vector<double>& window, const std::vector<double>& core)
 {

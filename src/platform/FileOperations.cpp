@@ -44,6 +44,29 @@ std::error_code folderError(const OpenFolder& from, const OpenFolder& to)
     return {};
 }
 
+// Empty while nothing is named `name` in the folder: file_exists, or the reason it can't be told.
+std::error_code checkNameFree(int folder, const char* name)
+{
+    struct stat existing = {};
+    if (::fstatat(folder, name, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return errno == ENOENT ? std::error_code() : lastError();
+}
+
+// A plain rename after checking that the new name is free, for file systems without
+// RENAME_NOREPLACE: only an entry that appears between the two steps could be replaced.
+std::error_code renameIfFree(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    if (const std::error_code error = checkNameFree(toFolder, to)) {
+        return error;
+    }
+    if (::renameat(fromFolder, from, toFolder, to) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
 bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -188,15 +211,8 @@ public:
         if (errno != EINVAL && errno != ENOSYS) {
             return lastError();
         }
-        struct stat existing = {};
-        if (::fstatat(m_folder.fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-            return std::make_error_code(std::errc::file_exists);
-        }
-        if (errno != ENOENT) {
-            return lastError();
-        }
-        if (::renameat(m_folder.fd(), m_name.c_str(), m_folder.fd(), name.c_str()) != 0) {
-            return lastError();
+        if (const std::error_code error = renameIfFree(m_folder.fd(), m_name.c_str(), m_folder.fd(), name.c_str())) {
+            return error;
         }
         m_name.clear();
         return {};
@@ -255,12 +271,8 @@ std::error_code copyEntry(const OpenFolder& from, const std::string& fromName, c
         return std::make_error_code(std::errc::operation_not_supported);
     }
     // A taken name fails at once rather than after the whole copy; the final link checks again.
-    struct stat existing = {};
-    if (::fstatat(to.fd(), toName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        return std::make_error_code(std::errc::file_exists);
-    }
-    if (errno != ENOENT) {
-        return lastError();
+    if (const std::error_code error = checkNameFree(to.fd(), toName.c_str())) {
+        return error;
     }
     if (S_ISLNK(source.st_mode)) {
         std::error_code error = copyLink(from, fromName, to, toName, source);
@@ -363,17 +375,7 @@ std::error_code moveWithoutNoReplaceFlag(const OpenFolder& from, const std::stri
         return lastError();
     }
     if (S_ISDIR(source.st_mode)) {
-        struct stat existing = {};
-        if (::fstatat(to.fd(), toName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-            return std::make_error_code(std::errc::file_exists);
-        }
-        if (errno != ENOENT) {
-            return lastError();
-        }
-        if (::renameat(from.fd(), fromName.c_str(), to.fd(), toName.c_str()) != 0) {
-            return lastError();
-        }
-        return {};
+        return renameIfFree(from.fd(), fromName.c_str(), to.fd(), toName.c_str());
     }
     if (::linkat(from.fd(), fromName.c_str(), to.fd(), toName.c_str(), 0) != 0) {
         if (errno == EXDEV) {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/FolderListing.h"
+
 namespace zenkaru {
 namespace {
 
@@ -55,14 +57,7 @@ std::error_code MakeFolders(const std::string& path, unsigned mode)
             break;
         }
     }
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {errno, std::system_category()};
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        return std::make_error_code(std::errc::not_a_directory);
-    }
-    return {};
+    return CheckFolder(path);
 }
 
 std::error_code AbsoluteFolderPath(const std::string& path, std::string& absolute)

@@ -129,25 +129,18 @@ std::string UnescapeText(std::string_view text)
 
 void AppendLogLine(std::string& out, const LogEntry& row)
 {
-    out += row.Operation;
-    out += ' ';
-    out += row.OperationText;
-    out += ' ';
-    out += row.ResultText;
-    out += ' ';
-    out += row.TimeMode;
-    out += ' ';
-    AppendEscapedText(out, row.OldPath);
-    out += '\t';
-    AppendEscapedText(out, row.OldCreated);
-    out += '\t';
-    AppendEscapedText(out, row.OldModified);
-    out += '\t';
-    AppendEscapedText(out, row.NewPath);
-    out += '\t';
-    AppendEscapedText(out, row.NewCreated);
-    out += '\t';
-    AppendEscapedText(out, row.NewModified);
+    for (const std::string* head : {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode}) {
+        out += *head;
+        out += ' ';
+    }
+    const std::string* const texts[] = {&row.OldPath, &row.OldCreated, &row.OldModified,
+                                        &row.NewPath, &row.NewCreated, &row.NewModified};
+    for (const std::string* text : texts) {
+        if (text != texts[0]) {
+            out += '\t';
+        }
+        AppendEscapedText(out, *text);
+    }
     out += "\r\n";
 }
 

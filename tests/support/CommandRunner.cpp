@@ -40,6 +40,23 @@ void isolateHistory()
     }
 }
 
+// Starts `program` with `args` and the file actions given; the error names the program.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, const posix_spawn_file_actions_t& actions)
+{
+    std::vector<std::string> argvText = {program};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvText) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
 // Starts `program`; `terminal` >= 0 becomes its standard output, else outPipe does.
 ProgramResult runWith(const std::string& program, const std::vector<std::string>& args, int terminal);
 
@@ -69,20 +86,11 @@ ProgramResult runWith(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&actions, terminal >= 0 ? terminal : outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
-    std::vector<std::string> argvText = {program};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvText) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const pid_t pid = spawn(program, args, actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);
         throw std::runtime_error("cannot start " + program);
@@ -190,20 +198,11 @@ RunningCli::RunningCli(const std::vector<std::string>& args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argvText = {cliPath()};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvText) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argvText.front().c_str(), &actions, nullptr, argv.data(), environ);
+    m_pid = spawn(cliPath(), args, actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    if (m_pid < 0) {
         throw std::runtime_error("cannot start zenkaru-cli");
     }
-    m_pid = pid;
 }
 
 RunningCli::~RunningCli()
