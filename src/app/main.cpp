@@ -2,8 +2,8 @@
 
 #include "ui/AppLocations.h"
 #include "ui/Appearance.h"
+#include "ui/ProgramWindows.h"
 #include "ui/QtUserDialogs.h"
-#include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UnitHead.h"
 
@@ -14,10 +14,7 @@ int main(int argc, char* argv[])
 
     zenkaru::UnitHead head;
     zenkaru::QtUserDialogs dialogs;
-    zenkaru::TfrmMain frmMain(head, dialogs, zenkaru::DefaultAppLocations());
-    zenkaru::TfrmLog frmLog(head, dialogs, &frmMain);
-    frmMain.setLogWindow(&frmLog);
-
-    frmMain.show();
+    zenkaru::ProgramWindows windows(head, dialogs, zenkaru::DefaultAppLocations());
+    windows.main().show();
     return QApplication::exec();
 }

@@ -534,9 +534,9 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
     std::string text;
     if (const std::error_code error = ReadRegularFile(path, text)) {
         throw CommandError{aboutFile(path,
-                                     error == std::errc::invalid_argument ? "通常のファイルではありません。"
-                                                                          : "ログファイルを読み込めません。",
-                                     error == std::errc::invalid_argument ? std::error_code() : error)};
+                                     error == std::errc::operation_not_supported ? "通常のファイルではありません。"
+                                                                                 : "ログファイルを読み込めません。",
+                                     error == std::errc::operation_not_supported ? std::error_code() : error)};
     }
 
     int errorLine = 0;

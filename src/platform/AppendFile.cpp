@@ -30,7 +30,8 @@ std::error_code AppendFile::adopt(int fd)
     }
     if (!S_ISREG(info.st_mode)) {
         m_fd.reset();
-        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                          : std::errc::operation_not_supported);
     }
     m_size = static_cast<std::uint64_t>(info.st_size);
     return {};

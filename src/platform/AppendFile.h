@@ -23,7 +23,7 @@ public:
 
     // NewOnly fails with file_exists when there is anything at `path`; ReplaceExisting empties a
     // regular file that is there (and creates one otherwise). Anything but a regular file is
-    // refused with invalid_argument, a folder with is_a_directory.
+    // refused with operation_not_supported, a folder with is_a_directory.
     std::error_code create(const std::string& path, Create how);
     // Opens an existing regular file to add to its end.
     std::error_code openToExtend(const std::string& path);

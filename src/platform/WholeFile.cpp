@@ -100,15 +100,13 @@ namespace {
 
 std::error_code openRegularFile(const std::string& path, FileDescriptor& file, struct stat& info)
 {
-    file.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file.valid() || ::fstat(file.get(), &info) != 0) {
+    int fd = -1;
+    if (const std::error_code error = OpenRegularFileForReading(path, fd)) {
+        return error;
+    }
+    file.reset(fd);
+    if (::fstat(fd, &info) != 0) {
         return lastError();
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return std::make_error_code(std::errc::is_a_directory);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::make_error_code(std::errc::invalid_argument);
     }
     return {};
 }
@@ -142,6 +140,32 @@ std::error_code ReadRegularFile(const std::string& path, std::string& text)
     }
     text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
     return readAll(file.get(), text);
+}
+
+std::error_code OpenRegularFileForReading(const std::string& path, int& fd)
+{
+    fd = -1;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid()) {
+        return lastError();
+    }
+    struct stat status = {};
+    if (::fstat(file.get(), &status) != 0) {
+        return lastError();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
+    // Reads of a regular file never wait anyway; the flag only kept open() from it.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return lastError();
+    }
+    fd = file.release();
+    return {};
 }
 
 std::error_code ReplaceFileContents(const std::string& path, std::string_view bytes)

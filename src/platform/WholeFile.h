@@ -18,13 +18,17 @@ std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> b
 // Reads the whole file into `text` (appended); the error is the system's reason.
 std::error_code ReadWholeFile(const std::string& path, std::string& text);
 
-// The same for a file that must be a regular one. Anything else is refused before a byte is read:
-// a folder with is_a_directory, a FIFO, device or socket with invalid_argument, so that a FIFO
-// can't keep the reader waiting and /dev/zero can't fill its memory.
+// Opens a regular file for reading and gives its descriptor, which the caller closes. Anything else
+// is refused without waiting: a FIFO or a device under a file's name would block the reader.
+// A folder gives is_a_directory, anything else that is no regular file operation_not_supported.
+std::error_code OpenRegularFileForReading(const std::string& path, int& fd);
+
+// The whole of a file that must be a regular one, refused as above before a byte is read, so that
+// a FIFO can't keep the reader waiting and /dev/zero can't fill its memory.
 std::error_code ReadRegularFile(const std::string& path, std::string& text);
 
 // Reads at most the last `maxBytes` of a regular file into `text` (replacing it); `whole` tells
-// whether that was all of it. Anything but a regular file is refused as ReadRegularFile does.
+// whether that was all of it.
 std::error_code ReadRegularFileEnd(const std::string& path, std::size_t maxBytes, std::string& text, bool& whole);
 
 // Makes `bytes` the whole content of `path`, replacing an existing file. The bytes go to a new file

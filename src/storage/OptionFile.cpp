@@ -15,11 +15,11 @@ using D = DateFormatOptions;
 // clang-format off
 constexpr std::array kOptionFields{
     FlagAt(0x000, &O::ckboxSetFmtFile),
-    TextAt(0x001, &O::editSetFmtFile, 100),
+    TextAt(0x001, &O::editSetFmtFile, kOptionPathCapacity),
     FlagAt(0x066, &O::ckboxSetOldFolder),
-    TextAt(0x067, &O::editSetOldFolder, 100),
+    TextAt(0x067, &O::editSetOldFolder, kOptionPathCapacity),
     FlagAt(0x0CC, &O::ckboxSetNewFolder),
-    TextAt(0x0CD, &O::editSetNewFolder, 100),
+    TextAt(0x0CD, &O::editSetNewFolder, kOptionPathCapacity),
     FlagAt(0x132, &O::ckboxSetWindow),
     FlagAt(0x133, &O::ckboxHistory),
 };
@@ -35,7 +35,7 @@ constexpr std::array kDateFormatFields{
     FlagAt(0x13A, &D::ckboxSec),
     FlagAt(0x13B, &D::ckboxUnitTime),
     ChosenItemAt(0x13C, &D::rdgpYearFmt, 5),
-    TextAt(0x140, &D::EditMark, 10),
+    TextAt(0x140, &D::EditMark, kOptionMarkCapacity),
     // 0x14B: filler
 };
 // clang-format on

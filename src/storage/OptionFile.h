@@ -10,6 +10,9 @@
 namespace zenkaru {
 
 inline constexpr std::size_t kOptionFileSize = 332;
+// The capacities of the texts, in code page 932 bytes: the three start-up paths and the mark.
+inline constexpr int kOptionPathCapacity = 100;
+inline constexpr int kOptionMarkCapacity = 10;
 
 // The options of the options dialog, named after its controls. Default member values are the
 // defaults a missing option file leaves.

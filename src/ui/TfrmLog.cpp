@@ -13,6 +13,7 @@
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
 #include "ui/UserDialogs.h"
+#include "ui/WindowPlacement.h"
 #include "ui_TfrmLog.h"
 
 namespace zenkaru {
@@ -63,9 +64,7 @@ QString TfrmLog::summary() const
 
 void TfrmLog::centreOver(const QWidget& owner)
 {
-    const QRect main = owner.frameGeometry();
-    const QRect mine = frameGeometry();
-    move(main.left() + main.width() / 2 - mine.width() / 2, main.top() + main.height() / 2 - mine.height() / 2);
+    CentreWindowOver(*this, owner);
 }
 
 void TfrmLog::btnOKClick()

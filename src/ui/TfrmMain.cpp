@@ -606,8 +606,10 @@ void TfrmMain::FormShow()
                                     missing + initial);
     }
     m_head.UserDateFormat = BuildUserDateFormat(m_head.options.dateFormat);
-    emit optionSettingsLoaded();
+    m_head.userYearFormat = m_head.options.dateFormat.rdgpYearFmt;
+    // The options dialog shows the program's own options beside the stored ones.
     loadExtraSettings();
+    emit optionSettingsLoaded();
 
     WindowLayout layout;
     const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()

@@ -28,10 +28,14 @@ class TfrmMain;
 namespace zenkaru {
 
 class FileEntryModel;
+class HelpService;
 class ListView;
 class NewNameModel;
 class RadioGroup;
 class RunJournal;
+class TAboutBox;
+class TdlgOption;
+class TfrmImage;
 class TfrmLog;
 class UserDialogs;
 struct UnitHead;
@@ -51,6 +55,11 @@ public:
 
     // The log window lives beside the main window; the run and UndoRename show it.
     void setLogWindow(TfrmLog* log) { m_log = log; }
+    // The other windows and the help, which the commands of TfrmMainTools.cpp show.
+    void setOptionDialog(TdlgOption* option) { m_option = option; }
+    void setImageWindow(TfrmImage* image) { m_image = image; }
+    void setAboutBox(TAboutBox* about) { m_about = about; }
+    void setHelp(HelpService* help) { m_help = help; }
 
     Ui::TfrmMain* form() const { return ui.get(); }
     FileEntryModel& oldRows() const { return *m_oldRows; }
@@ -76,6 +85,8 @@ public:
 
     // The program's own options, from Zenkaru.cfg beside the settings files.
     const ExtraSettings& extraSettings() const { return m_extra; }
+    // The two the options dialog confirms, saved at once.
+    void setOrderSettings(bool safeOrder, bool naturalOrder);
     // What becomes of each target row, as the new names were last checked against the destination.
     const RunPlan& runPlan() const { return m_plan; }
 
@@ -155,6 +166,11 @@ public:
 
     void EndProgramExecute();
 
+    // The immediate buttons of the options dialog: the input histories emptied, and the default
+    // window layout centred on the screen.
+    void btnClearHistoryClick();
+    void resetWindowLayout();
+
     // Commands whose windows and behaviour live elsewhere (TfrmMainTools.cpp).
     void OptionExecute();
     void HelpExecute();
@@ -194,6 +210,10 @@ private:
     void setUpSpinButtons();
     void nameControlsForScreenReaders();
     void cbboxContextPopup(int target, QComboBox* box, const QPoint& position);
+    // Puts a date text into the box PMenu2 was opened on, in place of its text.
+    void insertIntoTarget(const std::string& text);
+    // The first selected row of lstvOld; -1 when none is.
+    int actedOnRow() const;
 
     void reList();
     void applyTimeStampFill(void (*fill)(ConversionSettings&, DateTime));
@@ -225,6 +245,10 @@ private:
     UserDialogs& m_dialogs;
     AppLocations m_locations;
     TfrmLog* m_log = nullptr;
+    TdlgOption* m_option = nullptr;
+    TfrmImage* m_image = nullptr;
+    TAboutBox* m_about = nullptr;
+    HelpService* m_help = nullptr;
 
     FileEntryModel* m_oldRows;
     FileEntryModel* m_objRows;

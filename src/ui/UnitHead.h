@@ -32,6 +32,8 @@ struct UnitHead
     DateTime NewCreationTime = kInitialAppliedTime;
     DateTime NewModificationTime = kInitialAppliedTime;
     std::string UserDateFormat;
+    // The year form UserDateFormat was made with: item 3 turns era initials into letters.
+    int userYearFormat = 0;
     // The row of the target list being dragged; -1 when none was selected as the drag began.
     int dragSourceIndex = -1;
 };

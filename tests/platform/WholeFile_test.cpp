@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,41 @@ TEST(ReadWholeFile, ReadsEveryByteOrGivesTheReason)
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(ReadWholeFile(dir / "missing", text), std::errc::no_such_file_or_directory);
     EXPECT_EQ(ReadWholeFile(dir / "folder", text), std::errc::is_a_directory);
+}
+
+TEST(OpenRegularFileForReading, RefusesWhatIsNoFileWithoutWaiting)
+{
+    TempFolder dir;
+    writeFile(dir / "picture.jpg", "abc");
+    ASSERT_EQ(::mkdir((dir / "folder.jpg").c_str(), 0755), 0);
+    // No writer ever opens it: opening it for reading the plain way would wait for ever.
+    ASSERT_EQ(::mkfifo((dir / "fifo.jpg").c_str(), 0644), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::errc error; // std::errc{} for none
+    };
+    const Case cases[] = {
+        {"picture.jpg", std::errc{}},
+        {"missing.jpg", std::errc::no_such_file_or_directory},
+        {"folder.jpg", std::errc::is_a_directory},
+        {"fifo.jpg", std::errc::operation_not_supported},
+    };
+    for (const Case& c : cases) {
+        int fd = -2;
+        const std::error_code error = OpenRegularFileForReading(dir / c.name, fd);
+        if (c.error != std::errc{}) {
+            EXPECT_EQ(error, c.error) << c.name;
+            EXPECT_EQ(fd, -1) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(error) << c.name << ": " << error.message();
+        char bytes[4] = {};
+        EXPECT_EQ(::read(fd, bytes, sizeof bytes), 3);
+        EXPECT_EQ(std::string(bytes), "abc");
+        ::close(fd);
+    }
 }
 
 } // namespace

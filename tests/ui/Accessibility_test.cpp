@@ -14,6 +14,10 @@
 
 #include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
+#include "ui/HelpService.h"
+#include "ui/TAboutBox.h"
+#include "ui/TdlgOption.h"
+#include "ui/TfrmImage.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui_TfrmMain.h"
@@ -96,6 +100,11 @@ void AccessibilityTest::everyControlIsNamed()
     const QStringList unnamed = unnamedControls(m_fixture.window());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     QCOMPARE(unnamedControls(m_fixture.log()), QStringList());
+    QCOMPARE(unnamedControls(m_fixture.option()), QStringList());
+    QCOMPARE(unnamedControls(m_fixture.image()), QStringList());
+    QCOMPARE(unnamedControls(m_fixture.about()), QStringList());
+    m_fixture.help().showContents(&m_fixture.window());
+    QCOMPARE(unnamedControls(*m_fixture.help().window()), QStringList());
 }
 
 void AccessibilityTest::namesAreWhatTheUserSees()

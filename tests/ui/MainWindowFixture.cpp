@@ -12,6 +12,7 @@
 #include "ui/ListView.h"
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
+#include "ui/ProgramWindows.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -23,7 +24,7 @@ MainWindowFixture::MainWindowFixture() = default;
 
 MainWindowFixture::~MainWindowFixture()
 {
-    m_window.reset();
+    m_windows.reset();
 }
 
 void MainWindowFixture::writeDefaultSettingsFiles()
@@ -37,27 +38,55 @@ void MainWindowFixture::writeDefaultSettingsFiles()
 void MainWindowFixture::start()
 {
     AppLocations locations{programFolder(), documents()};
-    m_window = std::make_unique<TfrmMain>(m_head, m_dialogs, locations);
-    m_log = new TfrmLog(m_head, m_dialogs, m_window.get());
-    m_window->setLogWindow(m_log);
+    m_windows = std::make_unique<ProgramWindows>(m_head, m_dialogs, locations);
     // Every change the window makes to its lists is checked against the model rules as it happens.
     for (QAbstractItemModel* model : std::initializer_list<QAbstractItemModel*>{
-             &m_window->oldRows(), &m_window->objRows(), &m_window->newRows(), &m_log->rows()}) {
+             &window().oldRows(), &window().objRows(), &window().newRows(), &log().rows()}) {
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
-    m_window->show();
+    window().show();
 }
 
 void MainWindowFixture::restart()
 {
-    m_window.reset();
+    m_windows.reset();
     m_head = UnitHead{};
     start();
 }
 
+TfrmMain& MainWindowFixture::window() const
+{
+    return m_windows->main();
+}
+
 Ui::TfrmMain& MainWindowFixture::ui() const
 {
-    return *m_window->form();
+    return *window().form();
+}
+
+TfrmLog& MainWindowFixture::log() const
+{
+    return m_windows->log();
+}
+
+TdlgOption& MainWindowFixture::option() const
+{
+    return m_windows->option();
+}
+
+TfrmImage& MainWindowFixture::image() const
+{
+    return m_windows->image();
+}
+
+TAboutBox& MainWindowFixture::about() const
+{
+    return m_windows->about();
+}
+
+HelpService& MainWindowFixture::help() const
+{
+    return m_windows->help();
 }
 
 void makeFiles(const QString& folder, const QStringList& names, qint64 size)

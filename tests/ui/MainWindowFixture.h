@@ -19,14 +19,19 @@ class TfrmMain;
 }
 
 namespace zenkaru {
+class HelpService;
 class ListView;
+class ProgramWindows;
+class TAboutBox;
+class TdlgOption;
+class TfrmImage;
 class TfrmLog;
 class TfrmMain;
 } // namespace zenkaru
 
 namespace zenkaru::test {
 
-// The main window and the log window over a program folder and a documents folder of their own,
+// The program's windows over a program folder and a documents folder of their own,
 // both temporary, with the scripted dialogs answering their questions.
 class MainWindowFixture
 {
@@ -43,9 +48,13 @@ public:
     // Closes the windows and starts afresh over the same folders.
     void restart();
 
-    TfrmMain& window() const { return *m_window; }
+    TfrmMain& window() const;
     Ui::TfrmMain& ui() const;
-    TfrmLog& log() const { return *m_log; }
+    TfrmLog& log() const;
+    TdlgOption& option() const;
+    TfrmImage& image() const;
+    TAboutBox& about() const;
+    HelpService& help() const;
     ScriptedUserDialogs& dialogs() { return m_dialogs; }
     UnitHead& head() { return m_head; }
 
@@ -58,8 +67,7 @@ private:
     TempFolder m_documents;
     UnitHead m_head;
     ScriptedUserDialogs m_dialogs;
-    std::unique_ptr<TfrmMain> m_window;
-    TfrmLog* m_log = nullptr;
+    std::unique_ptr<ProgramWindows> m_windows;
 };
 
 // Files for a test folder: each name gets `size` bytes.

@@ -1,7 +1,10 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
-// their new names. Run it under Xvfb: zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern].
+// their new names. Run it under Xvfb:
+// zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
+// "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
+// showing a photo of the folder, the help at the options page, the version box.
 #include <cstdio>
 
 #include <QApplication>
@@ -9,6 +12,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 
 #include "storage/FormatFile.h"
@@ -20,10 +26,62 @@
 #include "ui/FolderDialog.h"
 #include "ui/ListView.h"
 #include "ui/RadioGroup.h"
+#include "ui/HelpService.h"
+#include "ui/ProgramWindows.h"
+#include "ui/TAboutBox.h"
+#include "ui/TdlgOption.h"
+#include "ui/TfrmImage.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
+#include "ui_TdlgOption.h"
 #include "ui_TfrmMain.h"
+
+namespace {
+
+// A photo to look at: a sky, a sun and two hills.
+void drawPhoto(const QString& path)
+{
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 800);
+    sky.setColorAt(0, QColor(0x3A, 0x7B, 0xD5));
+    sky.setColorAt(1, QColor(0xF6, 0xC2, 0x8B));
+    painter.fillRect(photo.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xE0, 0x70));
+    painter.drawEllipse(QPointF(860, 300), 90, 90);
+    QPainterPath far;
+    far.moveTo(0, 620);
+    far.cubicTo(300, 380, 600, 420, 1200, 600);
+    far.lineTo(1200, 800);
+    far.lineTo(0, 800);
+    painter.setBrush(QColor(0x4E, 0x6E, 0x5D));
+    painter.drawPath(far);
+    QPainterPath near;
+    near.moveTo(0, 720);
+    near.cubicTo(400, 560, 800, 760, 1200, 680);
+    near.lineTo(1200, 800);
+    near.lineTo(0, 800);
+    painter.setBrush(QColor(0x2F, 0x4F, 0x3A));
+    painter.drawPath(near);
+    painter.end();
+    photo.save(path, "JPG", 90);
+}
+
+// Shows a window, waits until it is painted, and saves what it shows.
+bool grabWindow(QWidget& shown, const char* path)
+{
+    shown.show();
+    if (!QTest::qWaitForWindowExposed(&shown)) {
+        return false;
+    }
+    QTest::qWait(300);
+    return shown.grab().save(QString::fromLocal8Bit(path));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -55,11 +113,15 @@ int main(int argc, char* argv[])
     settings.rdgpExt = 2;
     zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
 
+    if (scene == QStringLiteral("image")) {
+        drawPhoto(photos + QStringLiteral("/IMG_0022.JPG"));
+    }
+
     zenkaru::UnitHead head;
     zenkaru::test::PrintingUserDialogs dialogs;
-    zenkaru::TfrmMain window(head, dialogs, {QString::fromStdString(program.path()) + QStringLiteral("/"), photos});
-    zenkaru::TfrmLog log(head, dialogs, &window);
-    window.setLogWindow(&log);
+    zenkaru::ProgramWindows windows(head, dialogs,
+                                    {QString::fromStdString(program.path()) + QStringLiteral("/"), photos});
+    zenkaru::TfrmMain& window = windows.main();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         return 1;
@@ -88,6 +150,36 @@ int main(int argc, char* argv[])
         ui.ckboxDelete->setChecked(false);
         window.RenameExecute();
         return saved ? 0 : 1;
+    }
+    if (scene == QStringLiteral("options") || scene == QStringLiteral("about")) {
+        bool saved = false;
+        dialogs.onModal = [&](QDialog& shown) {
+            saved = grabWindow(shown, argv[1]);
+            shown.hide();
+        };
+        if (scene == QStringLiteral("about")) {
+            window.VersionExecute();
+            return saved ? 0 : 1;
+        }
+        Ui::TdlgOption& option = *windows.option().form();
+        // A third argument shows another page of the dialog.
+        option.PageControl1->setCurrentIndex(argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 2);
+        for (QCheckBox* box : {option.ckboxHour, option.ckboxMin, option.ckboxUnitDate, option.ckboxUnitTime}) {
+            box->setChecked(true);
+        }
+        option.rdgpYearFmt->setItemIndex(5);
+        windows.option().BuildUserDateFormat();
+        window.OptionExecute();
+        return saved ? 0 : 1;
+    }
+    if (scene == QStringLiteral("image")) {
+        zenkaru::test::selectRows(*ui.lstvOld, {0});
+        window.lstvOldDblClick();
+        return grabWindow(windows.image(), argv[1]) ? 0 : 1;
+    }
+    if (scene == QStringLiteral("help")) {
+        windows.help().showContext(&window, 158);
+        return grabWindow(*windows.help().window(), argv[1]) ? 0 : 1;
     }
     if (scene == QStringLiteral("folder")) {
         zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));

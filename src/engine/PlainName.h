@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zenkaru {
+
+// Why a text cannot be the name of an entry inside a folder.
+enum class PlainNameFault : std::uint8_t {
+    None,
+    Empty,
+    DotName, // "." or "..": the folder itself or its parent
+    Slash,   // it would name an entry of another folder
+    Nul,     // the system cuts the name there
+};
+
+PlainNameFault CheckPlainName(std::string_view name);
+
+} // namespace zenkaru
