@@ -19,6 +19,7 @@ enum Option : unsigned {
     kLast = 1 << 5,
     kNul = 1 << 6,
     kNatural = 1 << 7,
+    kStrictOrder = 1 << 8,
 };
 
 struct OptionForm
@@ -29,9 +30,15 @@ struct OptionForm
 };
 
 constexpr std::array kOptions = {
-    OptionForm{"--format", kFormat, true}, OptionForm{"--set", kSet, true},          OptionForm{"--dest", kDest, true},
-    OptionForm{"--log", kLog, true},       OptionForm{"--force", kForce, false},     OptionForm{"--last", kLast, false},
-    OptionForm{"-z", kNul, false},         OptionForm{"--natural", kNatural, false},
+    OptionForm{"--format", kFormat, true},
+    OptionForm{"--set", kSet, true},
+    OptionForm{"--dest", kDest, true},
+    OptionForm{"--log", kLog, true},
+    OptionForm{"--force", kForce, false},
+    OptionForm{"--last", kLast, false},
+    OptionForm{"-z", kNul, false},
+    OptionForm{"--natural", kNatural, false},
+    OptionForm{"--strict-order", kStrictOrder, false},
 };
 
 struct CommandForm
@@ -55,10 +62,12 @@ constexpr std::array kCommands = {
     CommandForm{"check", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
                 "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
                 "[NAME...]"},
-    CommandForm{"run", kFormat | kSet | kNatural | kDest | kLog | kForce, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] "
-                "[--log FILE [--force]] FOLDER [NAME...]"},
-    CommandForm{"undo", kLast, 0, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE | --last"},
+    CommandForm{"run", kFormat | kSet | kNatural | kDest | kLog | kForce | kStrictOrder, 1, kAny,
+                "変換元フォルダを指定してください。",
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--strict-order] "
+                "[--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
+    CommandForm{"undo", kLast | kStrictOrder, 0, 1, "ログファイルを指定してください。",
+                "zenkaru-cli undo    [--strict-order] LOGFILE | --last"},
     CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
     CommandForm{"save-format", kFormat | kSet, 1, 1, "保存するファイルを指定してください。",
                 "zenkaru-cli save-format [--format FILE] [--set FIELD=VALUE]... OUTFILE"},
@@ -100,6 +109,9 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
         return {};
     case kNatural:
         line.natural = true;
+        return {};
+    case kStrictOrder:
+        line.strictOrder = true;
         return {};
     }
     return {};
@@ -206,11 +218,16 @@ std::string HelpText()
                invalid, too-long.
   check        変換できない行だけを、変換前の名前、変換後の名前、状態のタブ区切りで表示します。
                Print only the rows that cannot be converted: old name, new name and state.
-  run          変換処理を行い、ログの各行と結果を表示します。
-               Convert, then print each log line and the summary.
-  undo         ログファイルの変換を元に戻します（最後の行から）。--last は最後の変換を元に戻します。
-               Reverse the run recorded in a log file, last row first; --last: the newest run
-               of the history that is not undone yet.
+  run          変換処理を行い、ログの各行と結果を表示します。変換できない行は何も変更せずに
+               失敗とし、名前の入れ替えや連鎖（p001..p003 を 2 から付け直すなど）は安全な順序で
+               変換します。ログは対象の順に一行ずつです。
+               Convert, then print each log line and the summary. Rows that cannot be converted
+               fail untouched; swaps and chains run in an order in which they succeed. The log
+               holds one row per target, in list order.
+  undo         ログファイルの変換を元に戻します。--last は最後の変換を元に戻します。
+               Reverse the run recorded in a log file (a run's own log step by step from its
+               last, a saved log as one plan so that chains and swaps come back); --last: the
+               newest run of the history that is not undone yet.
   history      記録された変換（最新 100 件）を古い順に表示します（日時、変換元フォルダ、
                処理対象、変換済、未変換、状態、ログファイルをタブ区切り）。
                List the recorded runs, oldest first: time, source folder, rows, converted,
@@ -230,6 +247,8 @@ std::string HelpText()
                      End each record with NUL instead of a line feed; names stay byte-exact.
   --natural          名前の中の数字を数として並べます（img_2 が img_10 の前）。
                      Sort the source list with runs of digits as numbers (img_2 before img_10).
+  --strict-order     一行ずつ対象の順に変換します（元に戻すときは最後の行から）。
+                     Convert row by row in list order; undo from the last row to the first.
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 
@@ -243,7 +262,8 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
 
 終了コード / Exit status:
   0  すべて成功 / everything done
-  1  一部のファイルが失敗 / some files failed
+  1  一部のファイルが失敗、preview と check では変換できない行がある
+     some files failed; for preview and check, some rows cannot be converted
   2  引数・設定・入力ファイルの誤り（何も変更していません） / bad arguments or input, nothing changed
 
 変換設定の項目 / Fields (--set FIELD=VALUE; テキスト項目は値のまま / text fields take any text):

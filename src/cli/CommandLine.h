@@ -10,7 +10,8 @@ struct CommandLine
 {
     std::string command; // list, preview, check, run, undo, history, save-format
     bool help = false;
-    bool natural = false; // runs of digits in names sort as numbers
+    bool natural = false;     // runs of digits in names sort as numbers
+    bool strictOrder = false; // run and undo: row by row, in the list's order or from the last
     std::optional<std::string> formatFile;
     std::vector<std::string> assignments; // FIELD=VALUE, in the order given
     std::optional<std::string> destFolder;

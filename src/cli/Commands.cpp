@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +224,18 @@ std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session
     return rows;
 }
 
+// FOLDER and the destination (--dest, or FOLDER), both checked.
+std::pair<std::string, std::string> requireFolders(const CommandLine& line)
+{
+    const std::string& folder = line.operands.front();
+    requireFolder(folder, "変換元フォルダを指定してください。");
+    const std::string destination = line.destFolder.value_or(folder);
+    if (line.destFolder) {
+        requireFolder(destination, "変換先フォルダを指定してください。");
+    }
+    return {folder, destination};
+}
+
 // The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
 // the filter, as the user could have listed it with another one.
 std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session)
@@ -274,12 +287,7 @@ struct Preview
 
 Preview makePreview(const CommandLine& line, const Session& session)
 {
-    const std::string& folder = line.operands.front();
-    requireFolder(folder, "変換元フォルダを指定してください。");
-    const std::string destination = line.destFolder.value_or(folder);
-    if (line.destFolder) {
-        requireFolder(destination, "変換先フォルダを指定してください。");
-    }
+    const auto [folder, destination] = requireFolders(line);
     Preview preview;
     preview.targets = targetRows(line, session);
     preview.newNames = newNameList(preview.targets, session, appliedTimes(session));
@@ -464,12 +472,7 @@ void printLog(const Output& output, const ConversionResult& result)
 int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const Session session = buildSession(line, err);
-    const std::string& folder = line.operands.front();
-    requireFolder(folder, "変換元フォルダを指定してください。");
-    const std::string destination = line.destFolder.value_or(folder);
-    if (line.destFolder) {
-        requireFolder(destination, "変換先フォルダを指定してください。");
-    }
+    const auto [folder, destination] = requireFolders(line);
 
     ConversionRequest request;
     request.targets = targetRows(line, session);
@@ -486,6 +489,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     request.ckboxUTime = session.settings.ckboxUTime;
     request.newCreationTime = times.newCreationTime;
     request.newModificationTime = times.newModificationTime;
+    request.safeOrder = !line.strictOrder;
 
     RunJournal journal;
     if (line.logFile) {
@@ -564,7 +568,10 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
     }
 
     const int found = static_cast<int>(rows.size());
-    const UndoResult result = UndoConversion(rows, record->copies);
+    // A run's own record holds its steps as they were made, temporary names included: undone exactly
+    // from its last. A saved log holds one row per target in list order: undone as one plan.
+    const UndoOrder order = record->journal || line.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
+    const UndoResult result = UndoConversion(rows, record->copies, order);
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }

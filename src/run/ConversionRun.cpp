@@ -3,9 +3,12 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/PlanExecution.h"
+#include "engine/RunPlan.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
+#include "platform/FolderListing.h"
 #include "run/ResultLog.h"
 #include "run/RunJournal.h"
 
@@ -18,11 +21,6 @@ bool isPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
-}
-
-bool isFolderRow(const FileEntry& target)
-{
-    return target.Kind == kFolderKind && target.Size.empty();
 }
 
 } // namespace
@@ -172,6 +170,35 @@ void RunRows::refuse(const RunStep& step)
     }
 }
 
+bool RunRows::moveBack(const RunStep& step)
+{
+    State& s = *m_state;
+    LogEntry& row = s.addRow(step);
+    const bool journaled = s.journal != nullptr && !s.result.stopped;
+    if (journaled) {
+        if (const std::error_code error = s.journal->intend(row)) {
+            // Put back all the same: the entry's own name matters more than its record.
+            s.stop(error);
+        }
+    }
+    const bool moved = !MoveNoReplace(s.destination, step.oldName, s.source, step.newName);
+    if (!moved) {
+        row.ResultText = "ERROR";
+        row.TimeMode = "0";
+    } else {
+        const std::optional<DateTime> created = ParseDateTimeText(step.newCreated);
+        const std::optional<DateTime> modified = ParseDateTimeText(step.newModified);
+        const int wanted = s.canSetCreation ? s.timeMode : s.timeMode & 2;
+        const int written =
+            created && modified ? SetEntryTimes(s.source, step.newName, wanted, *created, *modified) : 0;
+        row.TimeMode.assign(1, static_cast<char>('0' + written));
+    }
+    if (journaled && !s.result.stopped) {
+        s.journal->outcome(row, std::nullopt);
+    }
+    return moved;
+}
+
 void RunRows::finish()
 {
     State& s = *m_state;
@@ -195,7 +222,9 @@ ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceF
 
 namespace {
 
-ConversionResult execute(const ConversionRequest& request, RunJournal* journal, const std::function<void()>& progress)
+// Row by row in list order, each failing when its new name is taken at its turn.
+ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal* journal,
+                                    const std::function<void()>& progress)
 {
     ConversionResult result;
     const std::size_t rowCount = request.targets.size();
@@ -211,7 +240,7 @@ ConversionResult execute(const ConversionRequest& request, RunJournal* journal, 
             ++result.placeholders;
         } else {
             const NewNameEntry& newName = i < request.newNames.size() ? request.newNames[i] : kNoNewName;
-            const RunStep step{isFolderRow(target) ? opRename : request.operation,
+            const RunStep step{IsFolderRow(target) ? opRename : request.operation,
                                target.Name,
                                newName.Name,
                                target.Created,
@@ -231,6 +260,229 @@ ConversionResult execute(const ConversionRequest& request, RunJournal* journal, 
     }
     rows.finish();
     return result;
+}
+
+// The steps of a planned run, made through RunRows; each remembers its log row, so that the log can
+// then be put in list order with one row per target row.
+class ConversionSteps final : public PlanSteps
+{
+public:
+    ConversionSteps(const ConversionRequest& request, const RunPlan& plan, RunRows& rows, ConversionResult& result,
+                    const std::function<void()>& progress)
+        : m_request(request), m_plan(plan), m_rows(rows), m_result(result), m_progress(progress),
+          m_stepRow(request.targets.size(), kNone), m_temporaryRow(request.targets.size(), kNone)
+    {
+    }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // The rows in conflict, first and in list order: they fail without touching the disk.
+    void refuseConflicts()
+    {
+        for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
+            if (IsConflict(m_plan.states[i])) {
+                refuse(i);
+                finished(i, RowOutcome::Failed);
+            }
+        }
+    }
+
+    bool convert(std::size_t row) override { return made(m_stepRow[row], m_rows.convert(step(row))); }
+
+    void refuse(std::size_t row) override
+    {
+        m_rows.refuse(step(row));
+        m_stepRow[row] = m_result.log.size() - 1;
+    }
+
+    bool toTemporary(std::size_t row) override
+    {
+        const RunStep toTemporary{opRename,
+                                  target(row).Name,
+                                  m_plan.temporaryName,
+                                  target(row).Created,
+                                  target(row).Modified,
+                                  newName(row).Created,
+                                  newName(row).Modified};
+        return made(m_temporaryRow[row], m_rows.convert(toTemporary));
+    }
+
+    bool fromTemporary(std::size_t row) override
+    {
+        const RunStep fromTemporary{opRename,
+                                    m_plan.temporaryName,
+                                    newName(row).Name,
+                                    target(row).Created,
+                                    target(row).Modified,
+                                    newName(row).Created,
+                                    newName(row).Modified};
+        return made(m_stepRow[row], m_rows.convert(fromTemporary));
+    }
+
+    bool convertBack(std::size_t row) override
+    {
+        const RunStep back{opRename,
+                           newName(row).Name,
+                           target(row).Name,
+                           newName(row).Created,
+                           newName(row).Modified,
+                           target(row).Created,
+                           target(row).Modified};
+        return m_rows.moveBack(back);
+    }
+
+    bool temporaryBack(std::size_t row) override
+    {
+        const RunStep back{opRename,
+                           m_plan.temporaryName,
+                           target(row).Name,
+                           newName(row).Created,
+                           newName(row).Modified,
+                           target(row).Created,
+                           target(row).Modified};
+        return m_rows.moveBack(back);
+    }
+
+    bool stopped() const override { return m_rows.stopped(); }
+
+    void finished(std::size_t, RowOutcome) override
+    {
+        ++m_result.rows;
+        if (m_progress) {
+            m_progress();
+        }
+    }
+
+    // One row per target row that was handled, in list order, as it ended.
+    void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
+    {
+        std::vector<LogEntry> log;
+        std::vector<std::optional<CopyFacts>> copies;
+        log.reserve(m_plan.states.size());
+        copies.reserve(m_plan.states.size());
+        m_result.failures = 0;
+        for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
+            std::optional<LogEntry> row = listRow(i, outcomes[i]);
+            if (!row) {
+                continue;
+            }
+            m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
+            copies.push_back(m_stepRow[i] != kNone && m_temporaryRow[i] == kNone ? m_result.copies[m_stepRow[i]]
+                                                                                 : std::nullopt);
+            log.push_back(std::move(*row));
+        }
+        m_result.log = std::move(log);
+        m_result.copies = std::move(copies);
+    }
+
+private:
+    const FileEntry& target(std::size_t row) const { return m_request.targets[row]; }
+    // Lists out of step leave every row invalid; those rows are still logged, with no new name.
+    const NewNameEntry& newName(std::size_t row) const
+    {
+        static const NewNameEntry kNoNewName;
+        return m_request.newNames.size() == m_request.targets.size() ? m_request.newNames[row] : kNoNewName;
+    }
+
+    RunStep step(std::size_t row) const
+    {
+        return {IsFolderRow(target(row)) ? opRename : m_request.operation,
+                target(row).Name,
+                newName(row).Name,
+                target(row).Created,
+                target(row).Modified,
+                newName(row).Created,
+                newName(row).Modified};
+    }
+
+    // Notes the log row a step made; true when its entry moved.
+    bool made(std::size_t& index, bool recorded)
+    {
+        if (!recorded) {
+            return false;
+        }
+        index = m_result.log.size() - 1;
+        return m_result.log[index].ResultText != "ERROR";
+    }
+
+    std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const
+    {
+        const bool cycled = m_temporaryRow[i] != kNone;
+        // Placeholders and rows the run did not reach have no log row.
+        if (m_plan.states[i] == RowState::Placeholder || (!cycled && m_stepRow[i] == kNone)) {
+            return std::nullopt;
+        }
+        if (!cycled) {
+            LogEntry row = m_result.log[m_stepRow[i]];
+            if (outcome == RowOutcome::RolledBack) {
+                row.ResultText = "ERROR";
+                row.TimeMode = "0";
+            }
+            return row;
+        }
+        // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
+        LogEntry row = m_result.log[m_temporaryRow[i]];
+        if (outcome == RowOutcome::AtTemporaryName) {
+            return row; // truthfully at the temporary name, whence undo takes it back
+        }
+        if (outcome == RowOutcome::Done) {
+            const LogEntry& last = m_result.log[m_stepRow[i]];
+            row.NewPath = last.NewPath;
+            row.TimeMode = last.TimeMode;
+            row.NewCreated = last.NewCreated;
+            row.NewModified = last.NewModified;
+            return row;
+        }
+        row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
+        row.NewCreated = newName(i).Created;
+        row.NewModified = newName(i).Modified;
+        row.ResultText = "ERROR";
+        row.TimeMode = "0";
+        return row;
+    }
+
+    const ConversionRequest& m_request;
+    const RunPlan& m_plan;
+    RunRows& m_rows;
+    ConversionResult& m_result;
+    const std::function<void()>& m_progress;
+    std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
+    std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
+};
+
+// The whole list planned against the destination as it is now, then carried out.
+ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal* journal,
+                                    const std::function<void()>& progress)
+{
+    ConversionResult result;
+    // A folder that cannot be listed has no entries to plan around; its rows fail on the disk.
+    std::vector<std::string> names;
+    ListFolderNames(request.destinationFolder, names);
+    const RunPlan plan = PlanConversion(request.targets, request.newNames, request.operation,
+                                        request.sourceFolder == request.destinationFolder, NameSet(std::move(names)));
+
+    RunRows rows(request, journal, result);
+    ConversionSteps steps(request, plan, rows, result, progress);
+    if (!rows.stopped()) {
+        for (const RowState state : plan.states) {
+            if (state == RowState::Placeholder) {
+                ++result.placeholders;
+                steps.finished(0, RowOutcome::Done);
+            }
+        }
+        steps.refuseConflicts();
+    }
+    const std::vector<RowOutcome> outcomes =
+        rows.stopped() ? std::vector<RowOutcome>(plan.states.size(), RowOutcome::NotRun) : CarryOutPlan(plan, steps);
+    steps.putLogInListOrder(outcomes);
+    rows.finish();
+    return result;
+}
+
+ConversionResult execute(const ConversionRequest& request, RunJournal* journal, const std::function<void()>& progress)
+{
+    return request.safeOrder ? executeInSafeOrder(request, journal, progress)
+                             : executeInListOrder(request, journal, progress);
 }
 
 } // namespace

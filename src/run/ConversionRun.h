@@ -33,6 +33,9 @@ struct ConversionRequest
     bool ckboxUTime = false;
     DateTime newCreationTime = 0.0;
     DateTime newModificationTime = 0.0;
+    // Renames in the order a plan of the whole list gives, so that chains and swaps succeed; off, row
+    // by row in list order.
+    bool safeOrder = true;
 };
 
 struct ConversionResult
@@ -52,6 +55,12 @@ struct ConversionResult
 // or new name is empty, "." or "..", or holds "/" fails without touching the disk, as it would reach
 // outside its folder. Lists of different lengths cannot be paired: then every real row fails
 // untouched.
+//
+// In the safe order (the request's default) the run first plans the whole list against the
+// destination folder's entries as they are (RunPlan.h): the rows in conflict fail without touching
+// the disk, the others run after the rows that free their new names, and a cycle turns through one
+// temporary name, whole or not at all. The log still holds one row per target row, in list order,
+// with its outcome; the journal holds the steps as they were made, the temporary name's included.
 //
 // With a journal (created by the caller, see RunJournal.h) every row is recorded as it goes and the
 // journal ends with its end marker; a failure to write it stops the run (ConversionResult::stopped).
@@ -92,6 +101,11 @@ public:
     bool convert(const RunStep& step);
     // Logs the step as failed without touching the disk.
     void refuse(const RunStep& step);
+    // Moves an entry of a cycle that could not turn whole back to its old name in the same folder:
+    // from step.oldName to step.newName, the times named by step.newCreated and step.newModified put
+    // back as the run's time mode gave others. Journaled as a rename while the journal can be
+    // written, and made all the same when it can't. True when the entry moved.
+    bool moveBack(const RunStep& step);
     // Writes the end marker with the counts of the result.
     void finish();
 

@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include "engine/PlanExecution.h"
+#include "engine/RunPlan.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
+#include "platform/FolderListing.h"
 #include "types/DateTime.h"
 
 namespace zenkaru {
@@ -84,6 +87,42 @@ public:
         }
     }
 
+    // The moves of a cycle of reversals through the temporary name, all in the one folder.
+    bool toTemporary(const std::string& current, const std::string& temporary)
+    {
+        return !MoveNoReplace(m_destination, current, m_destination, temporary);
+    }
+
+    bool fromTemporary(const LogEntry& row, const std::string& temporary, DateTime created, DateTime modified)
+    {
+        if (MoveNoReplace(m_destination, temporary, m_source, nameOf(row.OldPath))) {
+            return false;
+        }
+        SetEntryTimes(m_source, nameOf(row.OldPath), readCode(row.TimeMode), created, modified);
+        return true;
+    }
+
+    // A reversal of a cycle that could not turn whole goes forward again, with the times the run gave.
+    bool forwardAgain(const LogEntry& row)
+    {
+        if (MoveNoReplace(m_source, nameOf(row.OldPath), m_destination, nameOf(row.NewPath))) {
+            return false;
+        }
+        const std::optional<DateTime> created = ParseDateTimeText(row.NewCreated);
+        const std::optional<DateTime> modified = ParseDateTimeText(row.NewModified);
+        if (created && modified) {
+            SetEntryTimes(m_destination, nameOf(row.NewPath), readCode(row.TimeMode), *created, *modified);
+        }
+        return true;
+    }
+
+    bool temporaryBack(const LogEntry& row, const std::string& temporary)
+    {
+        return !MoveNoReplace(m_destination, temporary, m_destination, nameOf(row.NewPath));
+    }
+
+    const OpenFolder& source() const { return m_source; }
+
 private:
     bool deleteUnchangedCopy(const LogEntry& row, const std::optional<CopyFacts>& copy, const std::string& oldName,
                              const std::string& newName) const
@@ -130,12 +169,109 @@ UndoRefusal CheckUndoRows(const std::vector<LogEntry>& rows, std::size_t* refuse
     return UndoRefusal::None;
 }
 
-UndoResult UndoConversion(std::vector<LogEntry>& rows)
+namespace {
+
+// The renames and moves of a log, reversed as one plan: the rows that free a name go first, and
+// the reversal of a cycle turns through one temporary name.
+class ReversalSteps final : public PlanSteps
 {
-    return UndoConversion(rows, {});
+public:
+    ReversalSteps(Reverser& reverser, const std::vector<const LogEntry*>& rows, const std::vector<DateTime>& created,
+                  const std::vector<DateTime>& modified, const std::string& temporary, UndoResult& result)
+        : m_reverser(reverser), m_rows(rows), m_created(created), m_modified(modified), m_temporary(temporary),
+          m_result(result)
+    {
+    }
+
+    bool convert(std::size_t i) override
+    {
+        static const std::optional<CopyFacts> kNoFacts;
+        return m_reverser.reverse(*m_rows[i], kNoFacts, m_created[i], m_modified[i]);
+    }
+    void refuse(std::size_t) override {}
+    bool toTemporary(std::size_t i) override { return m_reverser.toTemporary(nameOf(m_rows[i]->NewPath), m_temporary); }
+    bool fromTemporary(std::size_t i) override
+    {
+        return m_reverser.fromTemporary(*m_rows[i], m_temporary, m_created[i], m_modified[i]);
+    }
+    bool convertBack(std::size_t i) override { return m_reverser.forwardAgain(*m_rows[i]); }
+    bool temporaryBack(std::size_t i) override { return m_reverser.temporaryBack(*m_rows[i], m_temporary); }
+    bool stopped() const override { return false; }
+    void finished(std::size_t, RowOutcome outcome) override
+    {
+        if (outcome != RowOutcome::Done) {
+            ++m_result.failed;
+        }
+    }
+
+private:
+    Reverser& m_reverser;
+    const std::vector<const LogEntry*>& m_rows;
+    const std::vector<DateTime>& m_created;
+    const std::vector<DateTime>& m_modified;
+    const std::string& m_temporary;
+    UndoResult& m_result;
+};
+
+// Copies first (deleting one only frees a name), then the renames and moves as one plan.
+void undoPlanned(const std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies,
+                 const std::vector<DateTime>& created, const std::vector<DateTime>& modified, UndoResult& result)
+{
+    Reverser reverser(rows.front());
+    static const std::optional<CopyFacts> kNoFacts;
+    std::vector<const LogEntry*> moved;
+    std::vector<DateTime> movedCreated;
+    std::vector<DateTime> movedModified;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LogEntry& row = rows[i];
+        if (row.ResultText == "ERROR") {
+            ++result.skipped;
+        } else if (readCode(row.Operation) == 1 || readCode(row.Operation) == 2) {
+            moved.push_back(&row);
+            movedCreated.push_back(created[i]);
+            movedModified.push_back(modified[i]);
+        } else if (!reverser.reverse(row, i < copies.size() ? copies[i] : kNoFacts, created[i], modified[i])) {
+            ++result.failed;
+        }
+    }
+    if (moved.empty()) {
+        return;
+    }
+
+    // Each reversal goes from where the run left the entry (its new name) to its old name.
+    std::vector<std::string> currentNames;
+    std::vector<std::string> oldNames;
+    currentNames.reserve(moved.size());
+    oldNames.reserve(moved.size());
+    std::vector<PlanRow> planRows;
+    planRows.reserve(moved.size());
+    for (const LogEntry* row : moved) {
+        currentNames.push_back(nameOf(row->NewPath));
+        oldNames.push_back(nameOf(row->OldPath));
+    }
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        planRows.push_back({currentNames[i], oldNames[i], false, true});
+    }
+    std::vector<std::string> names;
+    ListFolderNames(std::string(folderOf(rows.front().OldPath)), names);
+    RunPlan plan;
+    PlanRun(planRows, folderOf(rows.front().OldPath) == folderOf(rows.front().NewPath), NameSet(std::move(names)),
+            plan);
+    // A reversal whose old name is taken by an entry that stays fails without touching the disk.
+    result.failed += static_cast<int>(plan.conflicts);
+    ReversalSteps steps(reverser, moved, movedCreated, movedModified, plan.temporaryName, result);
+    CarryOutPlan(plan, steps);
 }
 
-UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies)
+} // namespace
+
+UndoResult UndoConversion(std::vector<LogEntry>& rows, UndoOrder order)
+{
+    return UndoConversion(rows, {}, order);
+}
+
+UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies,
+                          UndoOrder order)
 {
     UndoResult result;
     result.refusal = CheckUndoRows(rows, &result.refusedRow);
@@ -146,9 +282,29 @@ UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::op
     if (rows.empty()) {
         return result;
     }
+    if (order == UndoOrder::Planned) {
+        // Every time text is read before the first entry is touched.
+        std::vector<DateTime> created(rows.size());
+        std::vector<DateTime> modified(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::optional<DateTime> c = ParseDateTimeText(rows[i].OldCreated);
+            const std::optional<DateTime> m = ParseDateTimeText(rows[i].OldModified);
+            if (!c || !m) {
+                result.stopped = true;
+                result.badText = c ? rows[i].OldModified : rows[i].OldCreated;
+                return result;
+            }
+            created[i] = *c;
+            modified[i] = *m;
+        }
+        undoPlanned(rows, copies, created, modified, result);
+        rows.clear();
+        return result;
+    }
+
     Reverser reverser(rows.front());
     static const std::optional<CopyFacts> kNoFacts;
-    // Last to first: a run that renamed b to x and then a to b must free b before x can go back.
+    // Last to first: the exact reverse of a record kept in the order the steps were made.
     for (std::size_t i = rows.size(); i-- > 0;) {
         const LogEntry& row = rows[i];
         const std::optional<DateTime> created = ParseDateTimeText(row.OldCreated);

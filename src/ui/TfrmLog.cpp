@@ -89,7 +89,7 @@ void TfrmLog::btnSaveClick()
 void TfrmLog::btnUndoClick()
 {
     std::vector<LogEntry> rows = m_rows->takeRows();
-    const UndoResult result = UndoConversion(rows, m_copies);
+    const UndoResult result = UndoConversion(rows, m_copies, m_undoOrder);
     if (result.refusal != UndoRefusal::None) {
         m_rows->setRows(std::move(rows));
         m_dialogs.error(this, toQString(UndoRefusalText(result.refusal)));

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "run/RunRecord.h"
+#include "run/Undo.h"
 #include "types/LogEntry.h"
 
 namespace Ui {
@@ -38,6 +39,8 @@ public:
     void setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies = {},
                 std::string journalPath = {});
     void clearRows();
+    // How btnUndo reverses the rows: as one plan (the safe order), or from the last row.
+    void setUndoOrder(UndoOrder order) { m_undoOrder = order; }
     QString summary() const;
     // Places the window centred over `owner`.
     void centreOver(const QWidget& owner);
@@ -58,6 +61,7 @@ private:
     LogModel* m_rows;
     std::vector<std::optional<CopyFacts>> m_copies;
     std::string m_journalPath;
+    UndoOrder m_undoOrder = UndoOrder::Planned;
 };
 
 } // namespace zenkaru

@@ -41,6 +41,7 @@
 #include "run/RunHistory.h"
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
+#include "run/Undo.h"
 #include "storage/ExtraSettingsFile.h"
 #include "storage/FormatFile.h"
 #include "storage/HistoryFile.h"
@@ -1730,6 +1731,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.ckboxUTime = ui->ckboxUTime->isChecked();
     request.newCreationTime = m_head.NewCreationTime;
     request.newModificationTime = m_head.NewModificationTime;
+    request.safeOrder = m_extra.safeOrder;
     ConversionResult result = runConversion(request, journal);
     if (result.stopped) {
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journal.path()) +
@@ -1738,6 +1740,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 
     const QString summary = toQString(RunSummaryText(result));
     m_log->setRun(std::move(result.log), summary, std::move(result.copies), journal.path());
+    m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);
     return true;

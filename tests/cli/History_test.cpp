@@ -27,7 +27,8 @@ TEST(History, ListsTheRunsAndUndoesTheLastOneNotUndone)
 
     ASSERT_EQ(runCli({"run", "--set", "cbboxFName=x", first.path()}).status, 0);
     writeFile(second / "x000.txt", "taken");
-    ASSERT_EQ(runCli({"run", "--set", "cbboxFName=x", second.path()}).status, 1);
+    // x000.txt is no target: it stays, and b.txt cannot take its name.
+    ASSERT_EQ(runCli({"run", "--set", "cbboxFName=x", second.path(), "b.txt", "c.txt"}).status, 1);
 
     const ProgramResult history = runCli({"history"});
     EXPECT_EQ(history.status, 0);
@@ -40,7 +41,7 @@ TEST(History, ListsTheRunsAndUndoesTheLastOneNotUndone)
     EXPECT_EQ(std::vector<std::string>(firstRun.begin() + 2, firstRun.end() - 1),
               (std::vector<std::string>{"1", "1", "0", "完了"}));
     EXPECT_EQ(std::vector<std::string>(secondRun.begin() + 1, secondRun.end() - 1),
-              (std::vector<std::string>{second.path(), "3", "2", "1", "完了"}));
+              (std::vector<std::string>{second.path(), "2", "1", "1", "完了"}));
     EXPECT_TRUE(secondRun.back().starts_with(state.runs() + "/")) << secondRun.back();
     EXPECT_EQ(secondRun[0].size(), 19u) << "yyyy/mm/dd hh:nn:ss";
 

@@ -77,7 +77,9 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
         test::writeFile(src + "/" + name, name);
     }
     test::writeFile(dst + "/B", "taken");
+    // Row by row: each row's call is made in list order, the copy onto B too.
     ConversionRequest r = request(opCopy, dst);
+    r.safeOrder = false;
     r.targets = {file("a"), FileEntry{}, file("b"), file("c"), file("../x")};
     r.newNames = {newName("A"), newName("-"), newName("B"), newName("C"), newName("X")};
 

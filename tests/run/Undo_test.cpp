@@ -207,19 +207,28 @@ TEST_F(UndoFixture, FiveRowsWithASkipAndAFailureAndThenASecondUndo)
 
 TEST_F(UndoFixture, UnreadableOldTimeStopsAtItsRowAndKeepsTheRows)
 {
-    putFiles({"a", "b", "c"});
-    ConversionResult result = run(opRename, src, {"a", "b", "c"}, {"A", "B", "C"});
-    ASSERT_EQ(result.failures, 0);
-    result.log[1].OldModified = "2002/02/30 00:00:00";
-    const std::vector<LogEntry> kept = result.log;
+    // The planned order reads every time first and touches nothing; last to first stops at the row,
+    // with the rows after it already reversed.
+    for (const UndoOrder order : {UndoOrder::Planned, UndoOrder::LastToFirst}) {
+        const bool planned = order == UndoOrder::Planned;
+        SCOPED_TRACE(planned ? "planned" : "last to first");
+        putFiles({"a", "b", "c"});
+        ConversionResult result = run(opRename, src, {"a", "b", "c"}, {"A", "B", "C"});
+        ASSERT_EQ(result.failures, 0);
+        result.log[1].OldModified = "2002/02/30 00:00:00";
+        const std::vector<LogEntry> kept = result.log;
 
-    const UndoResult undo = UndoConversion(result.log);
-    EXPECT_TRUE(undo.stopped);
-    EXPECT_EQ(undo.badText, "2002/02/30 00:00:00");
-    EXPECT_EQ(result.log, kept);
-    EXPECT_EQ(test::readFile(src + "/c"), "c") << "the row after it was already reversed";
-    EXPECT_EQ(test::readFile(src + "/B"), "b");
-    EXPECT_EQ(test::readFile(src + "/A"), "a");
+        const UndoResult undo = UndoConversion(result.log, order);
+        EXPECT_TRUE(undo.stopped);
+        EXPECT_EQ(undo.badText, "2002/02/30 00:00:00");
+        EXPECT_EQ(result.log, kept);
+        EXPECT_EQ(test::readFile(src + (planned ? "/C" : "/c")), "c");
+        EXPECT_EQ(test::readFile(src + "/B"), "b");
+        EXPECT_EQ(test::readFile(src + "/A"), "a");
+        for (const char* name : {"A", "B", "C", "c"}) {
+            ::unlink((src + "/" + name).c_str());
+        }
+    }
 }
 
 TEST(Undo, UnknownOperationCountsAsFailed)
