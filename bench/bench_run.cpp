@@ -122,6 +122,81 @@ void BM_Rename100kVersusRenameat2(benchmark::State& state)
 }
 BENCHMARK(BM_Rename100kVersusRenameat2)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A run of one folder's files from `from` to `to` names, recorded in a journal as every run is.
+ConversionRequest renameRequest(const std::string& folder, const std::vector<std::string>& from,
+                                const std::vector<std::string>& to)
+{
+    ConversionRequest request;
+    request.sourceFolder = folder;
+    request.destinationFolder = folder;
+    request.operation = opRename;
+    request.targets.reserve(from.size());
+    request.newNames.reserve(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        request.targets.push_back(fileRow(from[i]));
+        request.newNames.push_back({to[i], "2024/01/02 03:04:05", "2024/01/02 03:04:05"});
+    }
+    return request;
+}
+
+// Seconds of the run, or a negative number when a row failed or the journal could not be made.
+double timedRun(const ConversionRequest& request, const std::string& journalPath)
+{
+    RunJournal journal;
+    ::unlink(journalPath.c_str());
+    if (journal.create(journalPath)) {
+        return -1;
+    }
+    const Clock::time_point start = Clock::now();
+    const ConversionResult result = ExecuteConversion(request, journal);
+    const double seconds = secondsSince(start);
+    return result.failures == 0 ? seconds : -1;
+}
+
+// 100,000 files renumbered one up (p000000 to p000001...): one chain, each row waiting for the next,
+// planned and run in the safe order; against a plain run of 100,000 renames to free names. Each
+// round puts both folders back with the reverse runs, untimed.
+void BM_ShiftChain100kVersusPlainRun(benchmark::State& state)
+{
+    constexpr std::size_t kFiles = 100'000;
+    const test::TempFolder scratch;
+    const std::string chainFolder = subfolder(scratch, "chain");
+    const std::string plainFolder = subfolder(scratch, "plain");
+    std::vector<std::string> low;
+    std::vector<std::string> high;
+    std::vector<std::string> plainA;
+    std::vector<std::string> plainB;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        low.push_back(numbered('p', i));
+        high.push_back(numbered('p', i + 1));
+        plainA.push_back(numbered('a', i));
+        plainB.push_back(numbered('b', i));
+        ::close(::open((chainFolder + "/" + low.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ::close(::open((plainFolder + "/" + plainA.back()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    }
+    const ConversionRequest up = renameRequest(chainFolder, low, high);
+    const ConversionRequest down = renameRequest(chainFolder, high, low);
+    const ConversionRequest forth = renameRequest(plainFolder, plainA, plainB);
+    const ConversionRequest back = renameRequest(plainFolder, plainB, plainA);
+    const std::string journal = scratch / "run.log";
+
+    std::vector<double> chainSeconds;
+    std::vector<double> plainSeconds;
+    for (auto _ : state) {
+        const double chain = timedRun(up, journal);
+        const double plain = timedRun(forth, journal);
+        if (chain < 0 || plain < 0 || timedRun(down, journal) < 0 || timedRun(back, journal) < 0) {
+            state.SkipWithError("a run failed rows");
+            break;
+        }
+        state.SetIterationTime(chain);
+        chainSeconds.push_back(chain);
+        plainSeconds.push_back(plain);
+    }
+    reportRatio(state, "plain_run_s", chainSeconds, plainSeconds);
+}
+BENCHMARK(BM_ShiftChain100kVersusPlainRun)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 int runCp(const std::vector<std::string>& sources, const std::string& destination)
 {
     std::vector<char*> argv;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/CommandRunner.h"
 #include "support/Files.h"
@@ -161,6 +162,68 @@ TEST(Patterns, RegexFieldMakesTheReplacementAPattern)
     const ProgramResult plain = runCli({"preview", "--set", "rdgpMode=3", "--set", "cbboxOldStr=IMG_0*(\\d+)", "--set",
                                         "cbboxNewStr=photo-$1", dir.path(), "IMG_0012.JPG"});
     EXPECT_EQ(plain.out.substr(0, plain.out.find('\t')), "IMG_0012.JPG");
+}
+
+} // namespace
+} // namespace zenkaru::test
+
+namespace zenkaru::test {
+namespace {
+
+// Renumbering into the files' own names and a swap: the safe order converts them and undo brings
+// them back, from the run's log file and from the printed log; the strict order keeps the outcome
+// of converting row by row.
+TEST(SafeOrder, ChainsAndSwapsRunAndUndo)
+{
+    TempFolder dir;
+    TempFolder logs;
+    const auto fill = [&] {
+        for (const std::string& name : dir.names()) {
+            ::unlink((dir / name).c_str());
+        }
+        for (const char* name : {"p001.jpg", "p002.jpg", "p003.jpg"}) {
+            writeFile(dir / name, name);
+        }
+        return snapshot(dir.path());
+    };
+    const FolderSnapshot before = fill();
+    const std::vector<std::string> renumber = {"--set", "cbboxFName=p", "--set", "editSNo=2"};
+    const auto run = [&](std::vector<std::string> options, const std::string& log) {
+        std::vector<std::string> args = {"run"};
+        args.insert(args.end(), renumber.begin(), renumber.end());
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {"--log", log, dir.path()});
+        return runCli(args);
+    };
+
+    const ProgramResult safe = run({}, logs / "safe.log");
+    EXPECT_EQ(safe.status, 0) << safe.err;
+    EXPECT_EQ(snapshot(dir.path()),
+              (FolderSnapshot{{"p002.jpg", "p001.jpg"}, {"p003.jpg", "p002.jpg"}, {"p004.jpg", "p003.jpg"}}));
+    const std::vector<std::string> printed = splitLines(safe.out);
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_NE(printed[0].find(dir / "p001.jpg\t"), std::string::npos) << "the printed log is in list order";
+    EXPECT_EQ(runCli({"undo", logs / "safe.log"}).status, 0);
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    const ProgramResult strict = run({"--strict-order"}, logs / "strict.log");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(snapshot(dir.path()),
+              (FolderSnapshot{{"p001.jpg", "p001.jpg"}, {"p002.jpg", "p002.jpg"}, {"p004.jpg", "p003.jpg"}}));
+    EXPECT_EQ(runCli({"undo", "--strict-order", logs / "strict.log"}).status, 0);
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // A swap, undone from the printed log kept as a file: one plan, not row by row.
+    const ProgramResult swap = runCli({"run", "--set", "cbboxFName=p00", "--set", "editSNo=1", "--set", "editKeta=1",
+                                       "--log", logs / "swap.log", dir.path(), "p002.jpg", "p001.jpg", "p003.jpg"});
+    EXPECT_EQ(swap.status, 0) << swap.err;
+    EXPECT_EQ(snapshot(dir.path()),
+              (FolderSnapshot{{"p001.jpg", "p002.jpg"}, {"p002.jpg", "p001.jpg"}, {"p003.jpg", "p003.jpg"}}));
+    std::string saved = swap.out.substr(0, swap.out.rfind("処理対象"));
+    writeFile(logs / "saved.log", saved);
+    const ProgramResult undo = runCli({"undo", logs / "saved.log"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 } // namespace

@@ -42,6 +42,7 @@ private slots:
     void patternErrorBuildsNoNamesAndRefusesTheRun();
     void regexBoxIsKeptInTheSettingsFile();
     void naturalOrderFromTheSettingsFile();
+    void renumberingRunsAndUndoesInTheSafeOrder();
 
 private:
     // a.jpg, b.jpg and c.jpg into the target list, numbered x001.jpg... from 1; x002.jpg is taken.
@@ -279,6 +280,63 @@ void ConflictsTest::naturalOrderFromTheSettingsFile()
     window.lstvOldColumnClick(0);
     QCOMPARE(namesOf(window.oldRows().rows()),
              QStringList({"a.jpg", "b.jpg", "c.jpg", "img_9.jpg", "img_10.jpg", "img_100.jpg", "x002.jpg"}));
+}
+
+// p001..p003 renumbered from 2 and undone from the log window; with the safe order off, row by row.
+void ConflictsTest::renumberingRunsAndUndoesInTheSafeOrder()
+{
+    const QString photos = m_source + QStringLiteral("/p");
+    makeFolder(m_source, QStringLiteral("p"));
+    const auto contents = [&] {
+        QStringList all;
+        for (const QString& name : filesIn(photos)) {
+            all.append(name + QLatin1Char('=') +
+                       toQString(readFile(toStdString(photos + QLatin1Char('/') + name)).value_or("?")));
+        }
+        return all;
+    };
+    // Each file says which it was.
+    for (const char* name : {"p001.jpg", "p002.jpg", "p003.jpg"}) {
+        writeFile(toStdString(photos) + "/" + name, name);
+    }
+    const QStringList before = contents();
+    m_fixture->start();
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    struct Round
+    {
+        bool safeOrder;
+        QString summary;
+        QStringList after;
+    };
+    const Round rounds[] = {
+        {true,
+         QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"),
+         {"p002.jpg=p001.jpg", "p003.jpg=p002.jpg", "p004.jpg=p003.jpg"}},
+        {false,
+         QStringLiteral("処理対象 3 件    変換済 1 件    未変換 2 件"),
+         {"p001.jpg=p001.jpg", "p002.jpg=p002.jpg", "p004.jpg=p003.jpg"}},
+    };
+    for (const Round& round : rounds) {
+        window.setOrderSettings(round.safeOrder, false);
+        ui.cbboxOldFolder->setEditText(photos);
+        window.cbboxOldFolderKeyPress();
+        window.lstvOldColumnClick(0);
+        window.lstvOldColumnClick(0);
+        window.AddListAllExecute();
+        ui.cbboxFName->setEditText(QStringLiteral("p"));
+        ui.editSNo->setText(QStringLiteral("2"));
+        QCOMPARE(conflictPanel(), QStringLiteral("競合 0 件"));
+        m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+            QCOMPARE(m_fixture->log().form()->lblLog->text(), round.summary);
+            QCOMPARE(contents(), round.after);
+            m_fixture->dialogs().expectMessageMatching(QStringLiteral("ファイル名を元に戻しました。"));
+            m_fixture->log().btnUndoClick();
+        });
+        ui.Rename->trigger();
+        QCOMPARE(contents(), before);
+    }
+    window.setOrderSettings(true, false);
 }
 
 QTEST_MAIN(ConflictsTest)

@@ -1,0 +1,274 @@
+#include "run/ConversionRun.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/FileOperations.h"
+#include "run/RunJournal.h"
+#include "run/RunRecord.h"
+#include "run/Undo.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+
+namespace zenkaru {
+namespace {
+
+using test::FolderSnapshot;
+using test::snapshot;
+using test::TempFolder;
+
+const std::string k255(255, 'n');
+const std::string k256(256, 'n');
+
+// Renames in one folder: each file holds its own name, so that every content can be followed.
+struct DiskCase
+{
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> rows; // old -> new; an empty old name is a placeholder
+    std::vector<std::string> others;                       // files of the folder that are no target
+    FolderSnapshot safeAfter;
+    std::vector<std::string> safeResults; // the log's result per real row, in list order
+    FolderSnapshot strictAfter;
+};
+
+class PlannedRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::mkdir(folder.c_str(), 0755);
+        ::mkdir(journals.c_str(), 0755);
+    }
+
+    FolderSnapshot makeFolder(const DiskCase& c)
+    {
+        std::filesystem::remove_all(folder);
+        ::mkdir(folder.c_str(), 0755);
+        for (const auto& [from, to] : c.rows) {
+            if (!from.empty()) {
+                test::writeFile(folder + "/" + from, from);
+            }
+        }
+        for (const std::string& name : c.others) {
+            test::writeFile(folder + "/" + name, name);
+        }
+        return snapshot(folder);
+    }
+
+    ConversionRequest request(const DiskCase& c, bool safeOrder) const
+    {
+        ConversionRequest r;
+        r.sourceFolder = folder;
+        r.destinationFolder = folder;
+        r.operation = opRename;
+        r.ckboxUTime = true;
+        r.newModificationTime = 40000.0;
+        r.safeOrder = safeOrder;
+        for (const auto& [from, to] : c.rows) {
+            r.targets.push_back(
+                from.empty() ? FileEntry{} : FileEntry{from, "1 KB", "", "2001/01/01 00:00:00", "2001/01/01 00:00:00"});
+            r.newNames.push_back({to, "", "2009/07/06 00:00:00"});
+        }
+        return r;
+    }
+
+    ConversionResult runWithJournal(const ConversionRequest& r, const std::string& journalPath)
+    {
+        RunJournal journal;
+        EXPECT_FALSE(journal.create(journalPath));
+        return ExecuteConversion(r, journal);
+    }
+
+    TempFolder root;
+    const std::string folder = root / "folder";
+    const std::string journals = root / "journals";
+};
+
+std::vector<DiskCase> diskCases()
+{
+    return {
+        {"swap", {{"a", "b"}, {"b", "a"}}, {}, {{"a", "b"}, {"b", "a"}}, {"", ""}, {{"a", "a"}, {"b", "b"}}},
+        {"3-cycle",
+         {{"a", "b"}, {"b", "c"}, {"c", "a"}},
+         {},
+         {{"a", "c"}, {"b", "a"}, {"c", "b"}},
+         {"", "", ""},
+         {{"a", "a"}, {"b", "b"}, {"c", "c"}}},
+        {"renumbered from 2",
+         {{"p001", "p002"}, {"p002", "p003"}, {"p003", "p004"}},
+         {},
+         {{"p002", "p001"}, {"p003", "p002"}, {"p004", "p003"}},
+         {"", "", ""},
+         {{"p001", "p001"}, {"p002", "p002"}, {"p004", "p003"}}},
+        {"renumbered from 0",
+         {{"p001", "p000"}, {"p002", "p001"}, {"p003", "p002"}},
+         {},
+         {{"p000", "p001"}, {"p001", "p002"}, {"p002", "p003"}},
+         {"", "", ""},
+         {{"p000", "p001"}, {"p001", "p002"}, {"p002", "p003"}}},
+        {"a chain into a name a conflict keeps occupied",
+         {{"a", "b"}, {"b", "c"}, {"c", "keep"}, {"d", "e"}},
+         {"keep"},
+         {{"a", "a"}, {"b", "b"}, {"c", "c"}, {"keep", "keep"}, {"e", "d"}},
+         {"ERROR", "ERROR", "ERROR", ""},
+         {{"a", "a"}, {"b", "b"}, {"c", "c"}, {"keep", "keep"}, {"e", "d"}}},
+        {"two rows to one name",
+         {{"a", "x"}, {"", "-"}, {"b", "x"}},
+         {},
+         {{"a", "a"}, {"b", "b"}},
+         {"ERROR", "ERROR"},
+         {{"x", "a"}, {"b", "b"}}},
+        {"a new name that is an untouched file",
+         {{"a", "readme"}, {"b", "c"}},
+         {"readme"},
+         {{"a", "a"}, {"c", "b"}, {"readme", "readme"}},
+         {"ERROR", ""},
+         {{"a", "a"}, {"c", "b"}, {"readme", "readme"}}},
+        {"a 256-byte name",
+         {{"a", k256}, {"b", k255}},
+         {},
+         {{"a", "a"}, {k255, "b"}},
+         {"ERROR", ""},
+         {{"a", "a"}, {k255, "b"}}},
+        {"the temporary name's first form is a file's",
+         {{"a", "b"}, {"b", "a"}},
+         {".zenkaru-swap"},
+         {{"a", "b"}, {"b", "a"}, {".zenkaru-swap", ".zenkaru-swap"}},
+         {"", ""},
+         {{"a", "a"}, {"b", "b"}, {".zenkaru-swap", ".zenkaru-swap"}}},
+        {"a name kept as it is, beside a rename",
+         {{"a", "a"}, {"b", "c"}},
+         {},
+         {{"a", "a"}, {"c", "b"}},
+         {"", ""},
+         {{"a", "a"}, {"c", "b"}}},
+    };
+}
+
+// Each case run in the safe order, then undone from the log and, run again, from its journal; and
+// run row by row, giving the outcome of the strict order, then undone. Every file's content is
+// checked after each.
+TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
+{
+    int journalNumber = 0;
+    for (const DiskCase& c : diskCases()) {
+        SCOPED_TRACE(c.what);
+        const FolderSnapshot before = makeFolder(c);
+
+        // Safe order, undone from the log in list order.
+        ConversionResult result = runWithJournal(request(c, true), journals + "/" + std::to_string(++journalNumber));
+        EXPECT_EQ(snapshot(folder), c.safeAfter);
+        std::vector<std::string> results;
+        std::vector<std::string> oldPaths;
+        for (const LogEntry& row : result.log) {
+            results.push_back(row.ResultText == "ERROR" ? "ERROR" : "");
+            oldPaths.push_back(row.OldPath);
+        }
+        EXPECT_EQ(results, c.safeResults);
+        std::vector<std::string> expectedOldPaths;
+        for (const auto& [from, to] : c.rows) {
+            if (!from.empty()) {
+                expectedOldPaths.push_back(JoinPath(folder, from));
+            }
+        }
+        EXPECT_EQ(oldPaths, expectedOldPaths) << "one row per target row, in list order";
+        EXPECT_EQ(std::count(results.begin(), results.end(), "ERROR"), result.failures);
+        const UndoResult undo = UndoConversion(result.log, result.copies, UndoOrder::Planned);
+        EXPECT_EQ(undo.failed, 0);
+        EXPECT_EQ(snapshot(folder), before) << "undone from the log";
+
+        // Safe order again, undone from the journal: its steps, temporary names included.
+        const std::string journalPath = journals + "/" + std::to_string(++journalNumber);
+        runWithJournal(request(c, true), journalPath);
+        EXPECT_EQ(snapshot(folder), c.safeAfter);
+        std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->complete());
+        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(snapshot(folder), before) << "undone from the journal";
+
+        // Row by row: the outcome of the strict order, undone from the last row.
+        ConversionResult strict = runWithJournal(request(c, false), journals + "/" + std::to_string(++journalNumber));
+        EXPECT_EQ(snapshot(folder), c.strictAfter) << "strict order";
+        UndoConversion(strict.log, strict.copies, UndoOrder::LastToFirst);
+        EXPECT_EQ(snapshot(folder), before) << "strict order undone";
+    }
+}
+
+// A run killed at every point of its journal: the files keep their contents, and the journal, read
+// back and settled, undoes to the folder as it was. The process dies by SIGXFSZ at the write that
+// passes the file size limit, with the journal written up to there.
+TEST_F(PlannedRun, AKilledRunIsRecoveredFromItsJournal)
+{
+    const DiskCase c = {"a chain and a rotation",
+                        {{"p1", "p2"}, {"p2", "p3"}, {"a", "b"}, {"b", "c"}, {"c", "a"}, {"p3", "p4"}},
+                        {},
+                        {},
+                        {},
+                        {}};
+    const FolderSnapshot before = makeFolder(c);
+    const std::string full = journals + "/full";
+    runWithJournal(request(c, true), full);
+    const std::string text = test::readFile(full).value();
+    std::optional<RunRecord> fullRecord = ParseRunRecord(text);
+    ASSERT_TRUE(fullRecord);
+    UndoConversion(fullRecord->rows, UndoOrder::LastToFirst);
+    ASSERT_EQ(snapshot(folder), before);
+    // From just past the first line, which makes the file a journal, to its end.
+    const std::size_t head = text.find('\n') + 2;
+
+    std::multiset<std::string> contents;
+    for (const auto& [name, content] : before) {
+        contents.insert(content);
+    }
+    int killed = 0;
+    for (std::size_t limit = head; limit < text.size(); limit += 23) {
+        SCOPED_TRACE("killed past byte " + std::to_string(limit));
+        makeFolder(c);
+        const std::string path = journals + "/killed" + std::to_string(limit);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit small = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            RunJournal journal;
+            if (!journal.create(path)) {
+                ExecuteConversion(request(c, true), journal);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        killed += WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ ? 1 : 0;
+
+        // No content is lost, whatever names the files have now.
+        std::multiset<std::string> now;
+        for (const auto& [name, content] : snapshot(folder)) {
+            now.insert(content);
+        }
+        EXPECT_EQ(now, contents);
+
+        std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value_or(""));
+        ASSERT_TRUE(record);
+        SettleUnfinishedRows(*record);
+        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(snapshot(folder), before);
+    }
+    EXPECT_GT(killed, 10) << "the runs were killed part-way";
+}
+
+} // namespace
+} // namespace zenkaru
