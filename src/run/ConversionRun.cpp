@@ -297,50 +297,22 @@ public:
 
     bool toTemporary(std::size_t row) override
     {
-        const RunStep toTemporary{opRename,
-                                  target(row).Name,
-                                  m_plan.temporaryName,
-                                  target(row).Created,
-                                  target(row).Modified,
-                                  newName(row).Created,
-                                  newName(row).Modified};
-        return made(m_temporaryRow[row], m_rows.convert(toTemporary));
+        return made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
     }
 
     bool fromTemporary(std::size_t row) override
     {
-        const RunStep fromTemporary{opRename,
-                                    m_plan.temporaryName,
-                                    newName(row).Name,
-                                    target(row).Created,
-                                    target(row).Modified,
-                                    newName(row).Created,
-                                    newName(row).Modified};
-        return made(m_stepRow[row], m_rows.convert(fromTemporary));
+        return made(m_stepRow[row], m_rows.convert(rename(row, m_plan.temporaryName, newName(row).Name)));
     }
 
     bool convertBack(std::size_t row) override
     {
-        const RunStep back{opRename,
-                           newName(row).Name,
-                           target(row).Name,
-                           newName(row).Created,
-                           newName(row).Modified,
-                           target(row).Created,
-                           target(row).Modified};
-        return m_rows.moveBack(back);
+        return m_rows.moveBack(rename(row, newName(row).Name, target(row).Name, Direction::Back));
     }
 
     bool temporaryBack(std::size_t row) override
     {
-        const RunStep back{opRename,
-                           m_plan.temporaryName,
-                           target(row).Name,
-                           newName(row).Created,
-                           newName(row).Modified,
-                           target(row).Created,
-                           target(row).Modified};
-        return m_rows.moveBack(back);
+        return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
     }
 
     bool stopped() const override { return m_rows.stopped(); }
@@ -393,6 +365,19 @@ private:
                 target(row).Modified,
                 newName(row).Created,
                 newName(row).Modified};
+    }
+
+    enum class Direction { Forth, Back };
+
+    // A rename of the row's entry in its folder; going back, the times go back too.
+    RunStep rename(std::size_t row, const std::string& from, const std::string& to,
+                   Direction direction = Direction::Forth) const
+    {
+        const FileEntry& old = target(row);
+        const NewNameEntry& given = newName(row);
+        return direction == Direction::Forth
+                   ? RunStep{opRename, from, to, old.Created, old.Modified, given.Created, given.Modified}
+                   : RunStep{opRename, from, to, given.Created, given.Modified, old.Created, old.Modified};
     }
 
     // Notes the log row a step made; true when its entry moved.
