@@ -35,7 +35,7 @@ void MainWindowFixture::writeDefaultSettingsFiles()
     QVERIFY(ReadWriteFormatFile(toStdString(programFolder()) + "Zenkaru.fmt", 1, settings));
 }
 
-void MainWindowFixture::start()
+void MainWindowFixture::create()
 {
     AppLocations locations{programFolder(), documents()};
     m_windows = std::make_unique<ProgramWindows>(m_head, m_dialogs, locations);
@@ -44,6 +44,11 @@ void MainWindowFixture::start()
              &window().oldRows(), &window().objRows(), &window().newRows(), &log().rows()}) {
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
+}
+
+void MainWindowFixture::start()
+{
+    create();
     window().show();
 }
 

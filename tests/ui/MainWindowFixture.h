@@ -42,11 +42,14 @@ public:
     QString documents() const { return QString::fromStdString(m_documents.path()); }
     // The option and default format files with their default records, so that start-up asks nothing.
     void writeDefaultSettingsFiles();
+    // Makes the windows, hidden.
+    void create();
     // Makes the windows and shows the main one, which runs its start-up.
     void start();
     // Closes the windows and starts afresh over the same folders.
     void restart();
 
+    ProgramWindows& windows() const { return *m_windows; }
     TfrmMain& window() const;
     Ui::TfrmMain& ui() const;
     TfrmLog& log() const;
