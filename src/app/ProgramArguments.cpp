@@ -49,11 +49,14 @@ ProgramArguments ParseProgramArguments(const QStringList& arguments)
     if (!parse(parser, options, arguments)) {
         result.action = ProgramArguments::Action::Error;
         const QStringList unknown = parser.unknownOptionNames();
-        result.error = unknown.isEmpty()
-                           ? parser.errorText()
-                           : QStringLiteral("オプションが正しくありません: ") +
-                                 (unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) +
-                                 unknown.front();
+        if (unknown.isEmpty()) {
+            result.error = parser.errorText();
+            return result;
+        }
+        // As it was written: the parser has dropped its dashes.
+        const QString shortForm = QLatin1Char('-') + unknown.front();
+        result.error = QStringLiteral("オプションが正しくありません: ") +
+                       (arguments.contains(shortForm) ? shortForm : QLatin1Char('-') + shortForm);
         return result;
     }
     if (parser.isSet(options.help)) {

@@ -116,6 +116,10 @@ void ProgramStartTest::arguments_data()
                              << "オプションが正しくありません: --bogus";
     QTest::newRow("unknown short") << QStringList{"zenkaru", "-x"} << Action::Error
                                    << "オプションが正しくありません: -x";
+    QTest::newRow("unknown single dash") << QStringList{"zenkaru", "-bogus"} << Action::Error
+                                         << "オプションが正しくありません: -bogus";
+    QTest::newRow("unknown with value") << QStringList{"zenkaru", "--bogus=1"} << Action::Error
+                                        << "オプションが正しくありません: --bogus";
 }
 
 void ProgramStartTest::arguments()
