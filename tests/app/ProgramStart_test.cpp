@@ -40,7 +40,6 @@ private slots:
     void badCommandLine();
 
 private:
-    static QStringList items(const QComboBox* box);
     // The listing keeps the folder's own order.
     static QStringList sorted(QStringList names)
     {
@@ -52,6 +51,7 @@ private:
     void startWith(const QString& argument);
 
     std::unique_ptr<MainWindowFixture> m_fixture;
+    const QString m_startFolder = QDir::currentPath();
 };
 
 void ProgramStartTest::initTestCase()
@@ -69,17 +69,9 @@ void ProgramStartTest::init()
 
 void ProgramStartTest::cleanup()
 {
+    QDir::setCurrent(m_startFolder);
     m_fixture->dialogs().verifyDone();
     m_fixture.reset();
-}
-
-QStringList ProgramStartTest::items(const QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i) {
-        list.append(box->itemText(i));
-    }
-    return list;
 }
 
 void ProgramStartTest::startWith(const QString& argument)
@@ -189,9 +181,9 @@ void ProgramStartTest::startListsTheFolder()
     QCOMPARE(sorted(namesOf(window.oldRows().rows())), QStringList({"a.jpg", "b.jpg"}));
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder());
     // Start-up put the documents folder into the history first; the folder of the command line is on top.
-    QCOMPARE(items(ui.cbboxOldFolder), QStringList({folder(), m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({folder(), m_fixture->documents()}));
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder());
-    QCOMPARE(items(ui.cbboxNewFolder), QStringList({folder(), m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder(), m_fixture->documents()}));
     QVERIFY(window.isVisible());
 }
 
@@ -203,7 +195,7 @@ void ProgramStartTest::firstStartMessagesComeFirst()
         .expectMessageMatching(QStringLiteral("^デフォルト変換設定ファイル \r\n.*Zenkaru\\.fmt がありません。"));
     startWith(folder());
     QCOMPARE(sorted(namesOf(m_fixture->window().oldRows().rows())), QStringList({"a.jpg", "b.jpg"}));
-    QCOMPARE(items(m_fixture->ui().cbboxOldFolder), QStringList({folder(), m_fixture->documents()}));
+    QCOMPARE(itemsOf(m_fixture->ui().cbboxOldFolder), QStringList({folder(), m_fixture->documents()}));
     QCOMPARE(m_fixture->window().windowTitle(), QStringLiteral("Zenkaru - 初期値"));
 }
 
@@ -227,7 +219,7 @@ void ProgramStartTest::notAFolder()
     startWith(argument);
     // Start-up as without the argument.
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"top.txt"}));
-    QCOMPARE(items(m_fixture->ui().cbboxOldFolder), QStringList({m_fixture->documents()}));
+    QCOMPARE(itemsOf(m_fixture->ui().cbboxOldFolder), QStringList({m_fixture->documents()}));
     QCOMPARE(m_fixture->ui().cbboxNewFolder->currentText(), m_fixture->documents());
 }
 

@@ -1,5 +1,6 @@
 #include "ui/MainWindowFixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QAbstractItemModelTester>
@@ -104,6 +105,15 @@ void makeFiles(const QString& folder, const QStringList& names, qint64 size)
 void makeFolder(const QString& folder, const QString& name)
 {
     QVERIFY(QDir(folder).mkpath(name));
+}
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) {
+        list.append(box->itemText(i));
+    }
+    return list;
 }
 
 QStringList namesOf(const std::vector<FileEntry>& rows)

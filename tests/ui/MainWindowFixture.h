@@ -13,6 +13,8 @@
 #include "types/NewNameEntry.h"
 #include "ui/UnitHead.h"
 
+class QComboBox;
+
 namespace Ui {
 class TfrmMain;
 }
@@ -71,6 +73,8 @@ private:
 // Files for a test folder: each name gets `size` bytes.
 void makeFiles(const QString& folder, const QStringList& names, qint64 size = 10);
 void makeFolder(const QString& folder, const QString& name);
+// The entries of a combo box's list, in order.
+QStringList itemsOf(const QComboBox* box);
 // The names of a list's rows, in order.
 QStringList namesOf(const std::vector<FileEntry>& rows);
 QStringList namesOf(const std::vector<NewNameEntry>& rows);
