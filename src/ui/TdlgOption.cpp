@@ -255,10 +255,11 @@ void TdlgOption::BuildUserDateFormat()
 
 void TdlgOption::OKBtnClick()
 {
-    for (QCheckBox* box : {ui->ckboxSetFmtFile, ui->ckboxSetOldFolder, ui->ckboxSetNewFolder}) {
-        const QLineEdit* path = box == ui->ckboxSetFmtFile     ? ui->editSetFmtFile
-                                : box == ui->ckboxSetOldFolder ? ui->editSetOldFolder
-                                                               : ui->editSetNewFolder;
+    // A start-up box without its path is switched off, with what its click does.
+    const std::pair<QCheckBox*, const QLineEdit*> startUp[] = {{ui->ckboxSetFmtFile, ui->editSetFmtFile},
+                                                               {ui->ckboxSetOldFolder, ui->editSetOldFolder},
+                                                               {ui->ckboxSetNewFolder, ui->editSetNewFolder}};
+    for (const auto& [box, path] : startUp) {
         if (box->isChecked() && path->text().isEmpty()) {
             box->setChecked(false);
         }

@@ -37,7 +37,7 @@ QString reasonLine(const std::error_code& error)
     return QStringLiteral("\r\n") + toQString(error.message());
 }
 
-QString plainNameFault(PlainNameFault fault)
+QString plainNameFaultText(PlainNameFault fault)
 {
     switch (fault) {
     case PlainNameFault::None:
@@ -252,19 +252,17 @@ void TfrmMain::FileRenameExecute()
     const std::string newName = toStdString(*answer);
     const std::string folder = toStdString(ui->cbboxOldFolder->currentText());
     // A name with a "/" would put the file into another folder, and "." or ".." name folders.
-    const PlainNameFault fault = CheckPlainName(newName);
-    const std::error_code error = fault != PlainNameFault::None
-                                      ? std::error_code{}
-                                      : MoveNoReplace(JoinPath(folder, name), JoinPath(folder, newName));
-    if (fault != PlainNameFault::None || error) {
-        QApplication::beep();
-        m_dialogs.warning(this,
-                          QStringLiteral("変更できませんでした。\r\n") +
-                              (fault != PlainNameFault::None ? plainNameFault(fault) : toQString(error.message())),
-                          QStringLiteral("中止(&A)"));
+    QString why;
+    if (const PlainNameFault fault = CheckPlainName(newName); fault != PlainNameFault::None) {
+        why = plainNameFaultText(fault);
+    } else if (const std::error_code error = MoveNoReplace(JoinPath(folder, name), JoinPath(folder, newName))) {
+        why = toQString(error.message());
+    } else {
+        reList();
         return;
     }
-    reList();
+    QApplication::beep();
+    m_dialogs.warning(this, QStringLiteral("変更できませんでした。\r\n") + why, QStringLiteral("中止(&A)"));
 }
 
 void TfrmMain::FileExecExecute()

@@ -77,14 +77,12 @@ void DateInsertionTest::commandsOnTheBackText_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("日付挿入") << "InsDate"
-                              << "090131";
-    QTest::newRow("時間挿入") << "InsTime"
-                              << "102030";
-    QTest::newRow("日時挿入") << "InsDateTime"
-                              << "090131102030";
-    QTest::newRow("ユーザ設定日時挿入") << "InsUsrFmt"
-                                        << "20090131-";
+    // clang-format off
+    QTest::newRow("日付挿入")           << "InsDate"     << "090131";
+    QTest::newRow("時間挿入")           << "InsTime"     << "102030";
+    QTest::newRow("日時挿入")           << "InsDateTime" << "090131102030";
+    QTest::newRow("ユーザ設定日時挿入") << "InsUsrFmt"   << "20090131-";
+    // clang-format on
 }
 
 void DateInsertionTest::commandsOnTheBackText()

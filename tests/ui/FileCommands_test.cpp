@@ -270,17 +270,14 @@ void FileCommandsTest::renameRefusesNamesOutsideTheFolder_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("empty") << ""
-                           << "名前が空です。";
-    QTest::newRow("dot") << "."
-                         << "「.」と「..」は名前にできません。";
-    QTest::newRow("dot dot") << ".."
-                             << "「.」と「..」は名前にできません。";
-    QTest::newRow("into the parent") << "../a.txt"
-                                     << "名前に「/」は使えません。";
-    QTest::newRow("into a subfolder") << "sub/a.txt"
-                                      << "名前に「/」は使えません。";
+    // clang-format off
+    QTest::newRow("empty")            << ""          << "名前が空です。";
+    QTest::newRow("dot")              << "."         << "「.」と「..」は名前にできません。";
+    QTest::newRow("dot dot")          << ".."        << "「.」と「..」は名前にできません。";
+    QTest::newRow("into the parent")  << "../a.txt"  << "名前に「/」は使えません。";
+    QTest::newRow("into a subfolder") << "sub/a.txt" << "名前に「/」は使えません。";
     QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << "名前に NUL 文字は使えません。";
+    // clang-format on
 }
 
 void FileCommandsTest::renameRefusesNamesOutsideTheFolder()

@@ -188,30 +188,16 @@ void HelpAndAboutTest::f1OpensTheTopicOfTheNearestControl_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("page");
 
-    QTest::newRow("ckboxDelete, 148") << "main"
-                                      << "ckboxDelete"
-                                      << "mode.html#delete";
-    QTest::newRow("edit inside cbboxExt, 154") << "main"
-                                               << "cbboxExt"
-                                               << "mode.html#filter";
-    QTest::newRow("editSNo on the tab 基本変換, 60") << "main"
-                                                     << "editSNo"
-                                                     << "base.html";
-    QTest::newRow("an item of rdgpOldName, 72") << "main"
-                                                << "rdgpOldName_2"
-                                                << "add.html#oldname";
-    QTest::newRow("lstvNew, 32") << "main"
-                                 << "lstvNew"
-                                 << "lists.html";
-    QTest::newRow("a folder box, the window's 2") << "main"
-                                                  << "cbboxOldFolder"
-                                                  << "main.html";
-    QTest::newRow("the log's list, 20") << "log"
-                                        << "lstvLog"
-                                        << "run.html#log";
-    QTest::newRow("the options dialog, 158") << "option"
-                                             << "EditMark"
-                                             << "options.html";
+    // clang-format off
+    QTest::newRow("ckboxDelete, 148")                 << "main"   << "ckboxDelete"    << "mode.html#delete";
+    QTest::newRow("edit inside cbboxExt, 154")        << "main"   << "cbboxExt"       << "mode.html#filter";
+    QTest::newRow("editSNo on the tab 基本変換, 60")  << "main"   << "editSNo"        << "base.html";
+    QTest::newRow("an item of rdgpOldName, 72")       << "main"   << "rdgpOldName_2"  << "add.html#oldname";
+    QTest::newRow("lstvNew, 32")                      << "main"   << "lstvNew"        << "lists.html";
+    QTest::newRow("a folder box, the window's 2")     << "main"   << "cbboxOldFolder" << "main.html";
+    QTest::newRow("the log's list, 20")               << "log"    << "lstvLog"        << "run.html#log";
+    QTest::newRow("the options dialog, 158")          << "option" << "EditMark"       << "options.html";
+    // clang-format on
 }
 
 void HelpAndAboutTest::f1OpensTheTopicOfTheNearestControl()

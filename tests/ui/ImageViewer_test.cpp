@@ -83,7 +83,8 @@ void ImageViewerTest::init()
     writeFile(path + "dot.gif", gifOfScreen(1, 1));
     // 30000 × 30000 pixels of four bytes: far beyond what a picture may take.
     writeFile(path + "huge.gif", gifOfScreen(30000, 30000));
-    writeFile(path + "damaged.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture after all", 30));
+    // The start of a JPEG, then no picture.
+    writeFile(path + "damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + " not a picture after all");
     writeFile(path + "README", "text");
     makeFolder(folder, QStringLiteral("folder.jpg"));
     m_fixture->start();

@@ -93,46 +93,24 @@ void OptionDialogTest::preview_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("preview");
 
-    QTest::newRow("defaults") << "YMD" << 0 << "-"
-                              << "yyyymmdd-"
-                              << "20090131-";
-    QTest::newRow("all eight") << "YMDuhnsU" << 0 << "-"
-                               << "yyyy年mm月dd日-hh時nn分ss秒"
-                               << "2009年01月31日-10時20分30秒";
-    QTest::newRow("all six, no units") << "YMDhns" << 0 << "-"
-                                       << "yyyymmdd-hhnnss"
-                                       << "20090131-102030";
-    QTest::newRow("西暦 2桁") << "Y" << 1 << ""
-                              << "yy"
-                              << "09";
-    QTest::newRow("和暦 2桁") << "Y" << 2 << ""
-                              << "ee"
-                              << "21";
-    QTest::newRow("MTSH") << "Y" << 3 << ""
-                          << "gee"
-                          << "H21";
-    QTest::newRow("漢字1文字") << "Y" << 4 << ""
-                               << "gee"
-                               << "平21";
-    QTest::newRow("漢字2文字") << "Y" << 5 << ""
-                               << "ggee"
-                               << "平成21";
-    QTest::newRow("MTSH turns 平 in the mark too") << "MD" << 3 << "平"
-                                                   << "mmdd平"
-                                                   << "0131H";
-    QTest::newRow("year off: no year, no 年") << "MDu" << 5 << "-"
-                                              << "mm月dd日-"
-                                              << "01月31日-";
-    QTest::newRow("date unit without date parts") << "uh" << 0 << "_"
-                                                  << "_hh"
-                                                  << "_10";
-    QTest::newRow("everything off") << "" << 0 << "_"
-                                    << "_"
-                                    << "_";
+    // clang-format off
+    QTest::newRow("defaults")          << "YMD"      << 0 << "-"  << "yyyymmdd-"  << "20090131-";
+    QTest::newRow("all eight")         << "YMDuhnsU" << 0 << "-"  << "yyyy年mm月dd日-hh時nn分ss秒"
+                                                                  << "2009年01月31日-10時20分30秒";
+    QTest::newRow("all six, no units") << "YMDhns"   << 0 << "-"  << "yyyymmdd-hhnnss" << "20090131-102030";
+    QTest::newRow("西暦 4桁")          << "Y"        << 0 << ""   << "yyyy"       << "2009";
+    QTest::newRow("西暦 2桁")          << "Y"        << 1 << ""   << "yy"         << "09";
+    QTest::newRow("和暦 2桁")          << "Y"        << 2 << ""   << "ee"         << "21";
+    QTest::newRow("MTSH")              << "Y"        << 3 << ""   << "gee"        << "H21";
+    QTest::newRow("漢字1文字")         << "Y"        << 4 << ""   << "gee"        << "平21";
+    QTest::newRow("漢字2文字")         << "Y"        << 5 << ""   << "ggee"       << "平成21";
+    QTest::newRow("MTSH turns 平 in the mark too") << "MD" << 3 << "平" << "mmdd平" << "0131H";
+    QTest::newRow("year off: no year, no 年")      << "MDu" << 5 << "-" << "mm月dd日-" << "01月31日-";
+    QTest::newRow("date unit without date parts")  << "uh" << 0 << "_" << "_hh" << "_10";
+    QTest::newRow("everything off")    << ""         << 0 << "_"  << "_"          << "_";
     // An empty pattern writes the standard date and time text.
-    QTest::newRow("empty pattern") << "" << 0 << ""
-                                   << ""
-                                   << "2009/01/31 10:20:30";
+    QTest::newRow("empty pattern")     << ""         << 0 << ""   << ""           << "2009/01/31 10:20:30";
+    // clang-format on
 }
 
 void OptionDialogTest::preview()
