@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include "run/ConversionRun.h"
+#include "run/RunJournal.h"
+#include "support/BenchTiming.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -24,20 +26,9 @@ extern char** environ;
 namespace zenkaru {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The machine is shared, so single rounds can be slowed by others: the medians are compared.
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using Clock = test::BenchClock;
+using test::median;
+using test::secondsSince;
 
 void reportRatio(benchmark::State& state, const char* bareName, const std::vector<double>& run,
                  const std::vector<double>& bare)
@@ -100,8 +91,15 @@ void BM_Rename100kVersusRenameat2(benchmark::State& state)
     std::vector<double> runSeconds;
     std::vector<double> bareSeconds;
     for (auto _ : state) {
+        // The run records itself as it goes, as every front end's run does.
+        RunJournal journal;
+        ::unlink((scratch / "run.log").c_str());
+        if (journal.create(scratch / "run.log")) {
+            state.SkipWithError("no journal");
+            break;
+        }
         const Clock::time_point runStart = Clock::now();
-        const ConversionResult result = ExecuteConversion(request);
+        const ConversionResult result = ExecuteConversion(request, journal);
         const double run = secondsSince(runStart);
         if (result.failures != 0) {
             state.SkipWithError("the run failed rows");

@@ -19,8 +19,11 @@
 #include "engine/NewNameBuilder.h"
 #include "platform/FolderListing.h"
 #include "run/ConversionRun.h"
+#include "run/RunJournal.h"
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
+#include "support/CommandRunner.h"
+#include "support/BenchTiming.h"
 #include "support/TempFolder.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
@@ -36,19 +39,9 @@ namespace zenkaru {
 namespace {
 
 constexpr int kRows = 100'000;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using Clock = test::BenchClock;
+using test::median;
+using test::secondsSince;
 
 void reportRatio(benchmark::State& state, const std::vector<double>& window, const std::vector<double>& core)
 {
@@ -80,6 +73,8 @@ public:
     TfrmMain* operator->() const { return m_window.get(); }
 
 private:
+    // The window records its runs: in a history folder of the benchmark's own.
+    test::StateFolder m_state;
     test::TempFolder m_program;
     UnitHead m_head;
     test::PrintingUserDialogs m_dialogs;
@@ -199,11 +194,15 @@ void BM_RenameRun(benchmark::State& state)
         request.sourceFolder = folder;
         request.destinationFolder = folder;
         request.operation = opRename;
+        // The core records its run too, as the window does.
+        const test::TempFolder journalFolder;
+        RunJournal journal;
         start = Clock::now();
-        const ConversionResult result = ExecuteConversion(request);
+        const ConversionResult result =
+            journal.create(journalFolder / "run.log") ? ConversionResult{} : ExecuteConversion(request, journal);
         coreTimes.push_back(secondsSince(start));
         prefix = prefix == 'n' ? 'f' : 'n';
-        if (result.failures != 0 || window->oldRows().size() != kRows) {
+        if (result.failures != 0 || result.rows != kRows || window->oldRows().size() != kRows) {
             state.SkipWithError("a row failed");
         }
         state.ResumeTiming();

@@ -9,36 +9,58 @@
 namespace zenkaru {
 namespace {
 
+// The options each command takes.
+enum Option : unsigned {
+    kFormat = 1 << 0,
+    kSet = 1 << 1,
+    kDest = 1 << 2,
+    kLog = 1 << 3,
+    kForce = 1 << 4,
+    kLast = 1 << 5,
+    kNul = 1 << 6,
+    kNatural = 1 << 7,
+};
+
+struct OptionForm
+{
+    const char* name; // as written, "--log" or "-z"
+    Option option;
+    bool takesValue;
+};
+
+constexpr std::array kOptions = {
+    OptionForm{"--format", kFormat, true}, OptionForm{"--set", kSet, true},          OptionForm{"--dest", kDest, true},
+    OptionForm{"--log", kLog, true},       OptionForm{"--force", kForce, false},     OptionForm{"--last", kLast, false},
+    OptionForm{"-z", kNul, false},         OptionForm{"--natural", kNatural, false},
+};
+
 struct CommandForm
 {
     const char* name;
-    bool settings; // --format and --set
-    bool dest;
-    bool log;
+    unsigned options;
     std::size_t minOperands;
     std::size_t maxOperands;
     const char* missingOperand;
     const char* synopsis;
-    bool natural = false; // --natural
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr std::array kCommands = {
-    CommandForm{"list", true, false, false, 1, 1, "変換元フォルダを指定してください。",
-                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] FOLDER", true},
-    CommandForm{"preview", true, true, false, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] FOLDER [NAME...]",
-                true},
-    CommandForm{"check", true, true, false, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] FOLDER [NAME...]",
-                true},
-    CommandForm{"run", true, true, true, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [--log FILE] "
-                "FOLDER [NAME...]",
-                true},
-    CommandForm{"undo", false, false, false, 1, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE"},
-    CommandForm{"save-format", true, false, false, 1, 1, "保存するファイルを指定してください。",
+    CommandForm{"list", kFormat | kSet | kNatural | kNul, 1, 1, "変換元フォルダを指定してください。",
+                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [-z] FOLDER"},
+    CommandForm{"preview", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
+                "[NAME...]"},
+    CommandForm{"check", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
+                "[NAME...]"},
+    CommandForm{"run", kFormat | kSet | kNatural | kDest | kLog | kForce, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] "
+                "[--log FILE [--force]] FOLDER [NAME...]"},
+    CommandForm{"undo", kLast, 0, 1, "ログファイルを指定してください。", "zenkaru-cli undo    LOGFILE | --last"},
+    CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
+    CommandForm{"save-format", kFormat | kSet, 1, 1, "保存するファイルを指定してください。",
                 "zenkaru-cli save-format [--format FILE] [--set FIELD=VALUE]... OUTFILE"},
 };
 
@@ -48,30 +70,39 @@ bool isHelp(std::string_view arg)
 }
 
 // Stores one option's value; returns an empty text or the usage error.
-std::string takeOption(const CommandForm& form, std::string_view name, std::string value, CommandLine& line)
+std::string takeOption(const OptionForm& option, std::string value, CommandLine& line)
 {
-    const std::string option = "--" + std::string(name);
     auto once = [&](std::optional<std::string>& slot) -> std::string {
         if (slot) {
-            return option + " は一度だけ指定できます。";
+            return std::string(option.name) + " は一度だけ指定できます。";
         }
         slot = std::move(value);
         return {};
     };
-    if (name == "set" && form.settings) {
+    switch (option.option) {
+    case kFormat:
+        return once(line.formatFile);
+    case kSet:
         line.assignments.push_back(std::move(value));
         return {};
-    }
-    if (name == "format" && form.settings) {
-        return once(line.formatFile);
-    }
-    if (name == "dest" && form.dest) {
+    case kDest:
         return once(line.destFolder);
-    }
-    if (name == "log" && form.log) {
+    case kLog:
         return once(line.logFile);
+    case kForce:
+        line.force = true;
+        return {};
+    case kLast:
+        line.last = true;
+        return {};
+    case kNul:
+        line.nulTerminated = true;
+        return {};
+    case kNatural:
+        line.natural = true;
+        return {};
     }
-    return std::string(form.name) + " では使えないオプションです: " + option;
+    return {};
 }
 
 } // namespace
@@ -109,34 +140,44 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
             line.help = true;
             return {};
         }
-        if (arg.compare(0, 2, "--") != 0) {
+        const std::size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const auto option =
+            std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionForm& o) { return name == o.name; });
+        if (option == kOptions.end()) {
             return "オプションが正しくありません: " + arg;
         }
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (name == "natural" && equals == std::string::npos) {
-            if (!form->natural) {
-                return std::string(form->name) + " では使えないオプションです: " + arg;
-            }
-            line.natural = true;
-            continue;
-        }
-        if (name != "format" && name != "set" && name != "dest" && name != "log") {
-            return "オプションが正しくありません: " + arg;
+        if ((form->options & option->option) == 0) {
+            return std::string(form->name) + " では使えないオプションです: " + name;
         }
         std::string value;
-        if (equals != std::string::npos) {
+        if (!option->takesValue) {
+            if (equals != std::string::npos) {
+                return "オプションが正しくありません: " + arg;
+            }
+        } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return "--" + name + " の値を指定してください。";
+            return name + " の値を指定してください。";
         }
-        if (std::string error = takeOption(*form, name, std::move(value), line); !error.empty()) {
+        if (std::string error = takeOption(*option, std::move(value), line); !error.empty()) {
             return error;
         }
     }
 
+    if (line.command == "undo") {
+        if (line.last && !line.operands.empty()) {
+            return "ログファイルと --last は同時に指定できません。";
+        }
+        if (!line.last && line.operands.empty()) {
+            return "ログファイルか --last を指定してください。";
+        }
+    }
+    if (line.force && !line.logFile) {
+        return "--force は --log と一緒に指定してください。";
+    }
     if (line.operands.size() < form->minOperands) {
         return form->missingOperand;
     }
@@ -167,8 +208,13 @@ std::string HelpText()
                Print only the rows that cannot be converted: old name, new name and state.
   run          変換処理を行い、ログの各行と結果を表示します。
                Convert, then print each log line and the summary.
-  undo         ログファイルの変換を元に戻します（最後の行から）。
-               Reverse the run recorded in a log file, last row first.
+  undo         ログファイルの変換を元に戻します（最後の行から）。--last は最後の変換を元に戻します。
+               Reverse the run recorded in a log file, last row first; --last: the newest run
+               of the history that is not undone yet.
+  history      記録された変換（最新 100 件）を古い順に表示します（日時、変換元フォルダ、
+               処理対象、変換済、未変換、状態、ログファイルをタブ区切り）。
+               List the recorded runs, oldest first: time, source folder, rows, converted,
+               failed, state and log file, tab-separated.
   save-format  変換設定を .fmt ファイルに保存します。
                Write the conversion settings as a .fmt file.
 
@@ -176,7 +222,12 @@ std::string HelpText()
   --format FILE      変換設定ファイル (.fmt) を読み込みます。 Load a .fmt file over the initial values.
   --set FIELD=VALUE  変換設定の項目を一つ設定します（指定した順に）。 Set one field, in the order given.
   --dest DIR         変換先フォルダ（省略時は FOLDER）。 Destination folder, FOLDER when not given.
-  --log FILE         ログファイルを保存します。 Save the log file there.
+  --log FILE         変換ログをそこに記録します（省略時は履歴フォルダ）。すでにあるファイルには書きません。
+                     Record the run's log there, as it goes (default: the history folder,
+                     $XDG_STATE_HOME/zenkaru/runs). An existing file is never written over...
+  --force            ...except an older run log named by --log. ただし --log の古い変換ログは上書きします。
+  -z                 各行を改行でなく NUL で終えます（名前はそのままのバイト）。
+                     End each record with NUL instead of a line feed; names stay byte-exact.
   --natural          名前の中の数字を数として並べます（img_2 が img_10 の前）。
                      Sort the source list with runs of digits as numbers (img_2 before img_10).
   --help             このヘルプを表示します。 Show this help.
@@ -187,12 +238,12 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
       The target names in order; '' is a placeholder row. Without NAMEs every row of the
       source list (filtered by cbboxExt and ckboxDspFld) is a target, sorted by name.
       cbboxExt に ; を含めると種類の一覧になります（jpg;png）。 With ";" cbboxExt lists several kinds.
-      The log keeps FOLDER as given: give an absolute path to undo from another folder.
+      The log holds absolute paths, so it undoes from any folder.
+      On a terminal, control characters in names print as "?"; piped output is byte-exact.
 
 終了コード / Exit status:
   0  すべて成功 / everything done
-  1  一部のファイルが失敗、preview と check では変換できない行がある
-     some files failed; for preview and check, some rows cannot be converted
+  1  一部のファイルが失敗 / some files failed
   2  引数・設定・入力ファイルの誤り（何も変更していません） / bad arguments or input, nothing changed
 
 変換設定の項目 / Fields (--set FIELD=VALUE; テキスト項目は値のまま / text fields take any text):

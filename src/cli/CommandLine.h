@@ -8,13 +8,16 @@ namespace zenkaru {
 
 struct CommandLine
 {
-    std::string command; // list, preview, check, run, undo, save-format
+    std::string command; // list, preview, check, run, undo, history, save-format
     bool help = false;
     bool natural = false; // runs of digits in names sort as numbers
     std::optional<std::string> formatFile;
     std::vector<std::string> assignments; // FIELD=VALUE, in the order given
     std::optional<std::string> destFolder;
     std::optional<std::string> logFile;
+    bool force = false;                // run: --log may write over an older journal
+    bool last = false;                 // undo: the newest run not undone yet
+    bool nulTerminated = false;        // list, preview: -z
     std::vector<std::string> operands; // FOLDER and NAMEs, LOGFILE or OUTFILE
 };
 

@@ -10,16 +10,23 @@
 
 #include "cli/CommandLine.h"
 #include "cli/SettingsFields.h"
+#include "cli/ShownText.h"
+#include "engine/FormRules.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
 #include "engine/RunPlan.h"
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
+#include "platform/FileOperations.h"
+#include "platform/FileTimes.h"
 #include "platform/FolderListing.h"
+#include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
 #include "run/ConversionRun.h"
 #include "run/ResultLog.h"
+#include "run/RunHistory.h"
+#include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "storage/FormatFile.h"
@@ -59,8 +66,8 @@ std::string timeFieldsMessage(const TimeFieldsError& error)
            " は正しい日付と時刻ではありません。";
 }
 
-// Messages and log lines are held with "\r\n" line breaks; a terminal gets "\n".
-std::string terminalLines(std::string text)
+// Messages are held with "\r\n" line breaks; a terminal gets "\n".
+std::string terminalLines(const std::string& text)
 {
     std::string result;
     result.reserve(text.size());
@@ -73,55 +80,119 @@ std::string terminalLines(std::string text)
     return result;
 }
 
+// What standard output is and how its records end.
+struct Output
+{
+    std::ostream& out;
+    bool terminal;
+    char recordEnd = '\n';
+};
+
+// The twelve date and time fields and the four boxes that fill them: a --set that changes one of
+// them is followed by "設定反映", as the user would press it after the change.
+std::array<int, 16> timeFieldValues(const ConversionSettings& s)
+{
+    return {s.editCYear, s.editCMonth, s.editCDay, s.editCHour, s.editCMin, s.editCSec, s.ckboxCNowTime, s.ckboxCZero,
+            s.editUYear, s.editUMonth, s.editUDay, s.editUHour, s.editUMin, s.editUSec, s.ckboxUNowTime, s.ckboxUZero};
+}
+
 struct Session
 {
     ConversionSettings settings;
     ExtraSettings extra;
     NewTimes times;
+    // "設定反映" found an impossible date: no command may apply times.
+    std::optional<TimeFieldsError> applyError;
+    // A loaded file stored an impossible date in this row: only a command applying that row fails.
+    std::optional<TimeFieldsError> creationError;
+    std::optional<TimeFieldsError> modificationError;
 };
 
-// The window as the user leaves it: initial values, the loaded file, each field set in turn,
-// then "設定反映".
-Session buildSession(const CommandLine& line)
+// The applied times a loaded file gives: its stored fields, taken before its "now" boxes fill the
+// fields with the moment of loading. A row whose stored date is impossible keeps the time it had.
+void takeStoredTimes(const ConversionSettings& stored, Session& session)
+{
+    const AppliedTimes applied = AppliedTimesOf(stored);
+    const auto error = [](TimeStampRow row, int year, int month, int day, int hour, int minute, int second) {
+        return TimeFieldsError{row, DateTimeFields{year, month, day, hour, minute, second, 0}};
+    };
+    if (applied.creation) {
+        session.times.newCreationTime = *applied.creation;
+    } else {
+        session.creationError = error(TimeStampRow::Creation, stored.editCYear, stored.editCMonth, stored.editCDay,
+                                      stored.editCHour, stored.editCMin, stored.editCSec);
+    }
+    if (applied.modification) {
+        session.times.newModificationTime = *applied.modification;
+    } else {
+        session.modificationError = error(TimeStampRow::Modification, stored.editUYear, stored.editUMonth,
+                                          stored.editUDay, stored.editUHour, stored.editUMin, stored.editUSec);
+    }
+}
+
+void loadFormatFile(const std::string& path, Session& session, std::ostream& err)
+{
+    // ReadWriteFormatFile's load, keeping the reason a file could not be read.
+    std::array<std::uint8_t, kFormatFileSize> record{};
+    std::size_t read = 0;
+    const std::error_code error = ReadRecordFile(path, record, read);
+    if (error || !LoadConversionSettings(std::span(record).first(read), session.settings)) {
+        throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを読み込めません。", error)};
+    }
+    // The start numbers go through the rule a typed number does.
+    for (const auto& [name, member] : {std::pair{"editSNo", &ConversionSettings::editSNo},
+                                       std::pair{"editSubSNo", &ConversionSettings::editSubSNo}}) {
+        std::string& text = session.settings.*member;
+        if (const std::optional<StartNumberFix> fix = CheckStartNumber(text)) {
+            if (fix->tooLarge) {
+                err << path << ": " << name << "=" << text << ": 10001以上は入力できません。" << fix->text
+                    << " とします。\n";
+            }
+            text = fix->text;
+        }
+    }
+    takeStoredTimes(session.settings, session);
+    RunTimeStampClicks(session.settings, Clock::now());
+}
+
+// The window as the user leaves it: initial values, the loaded file, each field set in turn, then
+// "設定反映" when a --set changed a date or time field or box.
+Session buildSession(const CommandLine& line, std::ostream& err)
 {
     Session session;
     session.extra.naturalOrder = line.natural;
+    ApplyTimeFields(session.settings, session.times);
     if (line.formatFile) {
-        // ReadWriteFormatFile's load, keeping the reason a file could not be read.
-        std::array<std::uint8_t, kFormatFileSize> record{};
-        std::size_t read = 0;
-        const std::error_code error = ReadRecordFile(*line.formatFile, record, read);
-        if (error || !LoadConversionSettings(std::span(record).first(read), session.settings)) {
-            throw CommandError{
-                aboutFile(*line.formatFile, "エラーが発生しました。\n変換設定データを読み込めません。", error)};
-        }
-        RunTimeStampClicks(session.settings, Clock::now());
+        loadFormatFile(*line.formatFile, session, err);
     }
+    const std::array<int, 16> before = timeFieldValues(session.settings);
     for (const std::string& assignment : line.assignments) {
         if (std::string error = SetSettingsField(session.settings, session.extra, assignment, Clock::now());
             !error.empty()) {
             throw usageError(std::move(error));
         }
     }
-    if (const std::optional<TimeFieldsError> error = ApplyTimeFields(session.settings, session.times)) {
-        throw CommandError{timeFieldsMessage(*error)};
+    if (timeFieldValues(session.settings) != before) {
+        session.creationError.reset();
+        session.modificationError.reset();
+        session.applyError = ApplyTimeFields(session.settings, session.times);
     }
     return session;
 }
 
-// Whether the log can be written there, told before the run; the write itself comes after it.
-std::error_code checkLogPlace(const std::string& path)
+// The applied times, for the commands that show or write them.
+NewTimes appliedTimes(const Session& session)
 {
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return std::make_error_code(std::errc::is_a_directory);
+    if (session.applyError) {
+        throw CommandError{timeFieldsMessage(*session.applyError)};
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        return {errno, std::generic_category()};
+    if (session.settings.ckboxCTime && session.creationError) {
+        throw CommandError{timeFieldsMessage(*session.creationError)};
     }
-    return {};
+    if (session.settings.ckboxUTime && session.modificationError) {
+        throw CommandError{timeFieldsMessage(*session.modificationError)};
+    }
+    return session.times;
 }
 
 void requireFolder(const std::string& folder, const char* emptyMessage)
@@ -182,12 +253,12 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const Session& sessio
 }
 
 // The new names; a pattern that builds none ends the command before anything is touched.
-std::vector<NewNameEntry> newNameList(const std::vector<FileEntry>& targets, const Session& session)
+std::vector<NewNameEntry> newNameList(const std::vector<FileEntry>& targets, const Session& session,
+                                      const NewTimes& times)
 {
     std::vector<NewNameEntry> names;
-    if (const std::optional<PatternError> error =
-            MakeNewNameList(targets, session.settings, session.extra, session.times.newCreationTime,
-                            session.times.newModificationTime, names)) {
+    if (const std::optional<PatternError> error = MakeNewNameList(
+            targets, session.settings, session.extra, times.newCreationTime, times.newModificationTime, names)) {
         throw CommandError{PatternErrorText(*error)};
     }
     return names;
@@ -211,7 +282,7 @@ Preview makePreview(const CommandLine& line, const Session& session)
     }
     Preview preview;
     preview.targets = targetRows(line, session);
-    preview.newNames = newNameList(preview.targets, session);
+    preview.newNames = newNameList(preview.targets, session, appliedTimes(session));
     std::vector<std::string> existing;
     if (const std::error_code error = ListFolderNames(destination, existing)) {
         throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
@@ -222,43 +293,177 @@ Preview makePreview(const CommandLine& line, const Session& session)
     return preview;
 }
 
-int listCommand(const CommandLine& line, std::ostream& out)
+// Writes records of tab-separated fields whose first field is a name.
+void printRecord(std::string& buffer, const Output& output, std::string_view name,
+                 std::initializer_list<std::string_view> fields)
 {
-    const Session session = buildSession(line);
+    AppendShownText(buffer, name, output.terminal && output.recordEnd == '\n');
+    for (const std::string_view field : fields) {
+        buffer += '\t';
+        buffer += field;
+    }
+    buffer += output.recordEnd;
+}
+
+int listCommand(const CommandLine& line, const Output& output, std::ostream& err)
+{
+    const Session session = buildSession(line, err);
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
+    std::string buffer;
     for (const FileEntry& row : sortedSourceList(folder, session)) {
-        out << row.Name << '\t' << row.Size << '\t' << row.Kind << '\t' << row.Created << '\t' << row.Modified << '\n';
+        printRecord(buffer, output, row.Name, {row.Size, row.Kind, row.Created, row.Modified});
     }
+    output.out << buffer;
     return kExitDone;
 }
 
-int previewCommand(const CommandLine& line, std::ostream& out)
+int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-    const Preview preview = makePreview(line, buildSession(line));
+    const Preview preview = makePreview(line, buildSession(line, err));
+    std::string buffer;
     for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
         const NewNameEntry& row = preview.newNames[i];
-        out << row.Name << '\t' << row.Created << '\t' << row.Modified << '\t' << RowStateCode(preview.plan.states[i])
-            << '\n';
+        printRecord(buffer, output, row.Name, {row.Created, row.Modified, RowStateCode(preview.plan.states[i])});
     }
+    output.out << buffer;
     return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
-int checkCommand(const CommandLine& line, std::ostream& out)
+int checkCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-    const Preview preview = makePreview(line, buildSession(line));
+    const Preview preview = makePreview(line, buildSession(line, err));
+    std::string buffer;
     for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
         if (IsConflict(preview.plan.states[i])) {
-            out << preview.targets[i].Name << '\t' << preview.newNames[i].Name << '\t'
-                << RowStateCode(preview.plan.states[i]) << '\n';
+            std::string newName;
+            AppendShownText(newName, preview.newNames[i].Name, output.terminal && output.recordEnd == '\n');
+            printRecord(buffer, output, preview.targets[i].Name, {newName, RowStateCode(preview.plan.states[i])});
         }
     }
+    output.out << buffer;
     return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
-int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
+std::string absoluteFolder(const std::string& folder)
 {
-    const Session session = buildSession(line);
+    std::string absolute;
+    if (const std::error_code error = AbsoluteFolderPath(folder, absolute)) {
+        throw CommandError{aboutFile(folder, "指定されたフォルダがありません。", error)};
+    }
+    return absolute;
+}
+
+// The absolute path the log would have, to be compared with the run's paths; empty when its folder
+// does not exist (creating the log then fails with the reason).
+std::string absoluteLogPath(const std::string& path)
+{
+    std::string folder;
+    std::string name;
+    SplitPath(path, folder, name);
+    std::string absolute;
+    if (AbsoluteFolderPath(folder, absolute)) {
+        return {};
+    }
+    return JoinPath(absolute, name);
+}
+
+bool isSameOrInside(const std::string& path, const std::string& entry)
+{
+    return path.starts_with(entry) && (path.size() == entry.size() || path[entry.size()] == '/');
+}
+
+// The log is written while the run works, so it must not be one of the paths the run reads,
+// creates or removes, nor lie inside a folder the run moves.
+void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest& request)
+{
+    if (logPath.empty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < request.targets.size() && i < request.newNames.size(); ++i) {
+        if (request.targets[i].isPlaceholder()) {
+            continue;
+        }
+        if (isSameOrInside(logPath, JoinPath(request.sourceFolder, request.targets[i].Name)) ||
+            isSameOrInside(logPath, JoinPath(request.destinationFolder, request.newNames[i].Name))) {
+            throw CommandError{aboutFile(logPath, "変換するファイルと同じ名前のログファイルには記録できません。")};
+        }
+    }
+}
+
+// --log FILE: a new file, or with --force an older journal written again; checked before any file
+// of the run is touched.
+void createLogJournal(const CommandLine& line, const ConversionRequest& request, RunJournal& journal)
+{
+    const std::string& path = *line.logFile;
+    refuseLogAmongRunPaths(absoluteLogPath(path), request);
+    struct stat existing = {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!line.force) {
+            throw CommandError{aboutFile(path, "ログファイルがすでにあります。上書きしません。")};
+        }
+        std::array<std::uint8_t, 64> start{};
+        std::size_t read = 0;
+        if (!S_ISREG(existing.st_mode) || ReadFileStart(path, start, read) ||
+            !IsJournalText(std::string_view(reinterpret_cast<const char*>(start.data()), read))) {
+            throw CommandError{aboutFile(path, "変換ログではないため上書きしません。")};
+        }
+    }
+    const auto how = line.force ? AppendFile::Create::ReplaceExisting : AppendFile::Create::NewOnly;
+    if (const std::error_code error = journal.create(path, how)) {
+        throw CommandError{aboutFile(path, "ログファイルを保存できません。", error)};
+    }
+}
+
+// Without --log the journal goes to the history folder, where `history` and `undo --last` find it.
+void createHistoryJournal(const ConversionRequest& request, RunJournal& journal)
+{
+    const std::string folder = RunJournalFolder();
+    if (folder.empty()) {
+        throw CommandError{"変換ログの保存先がありません（HOME が設定されていません）。--log で指定してください。"};
+    }
+    if (const std::error_code error = CreateRunJournal(journal, Clock::now(), folder)) {
+        throw CommandError{aboutFile(folder, kJournalNotCreatedText, error)};
+    }
+    try {
+        refuseLogAmongRunPaths(absoluteLogPath(journal.path()), request);
+    } catch (const CommandError&) {
+        DeleteFileEntry(journal.path());
+        throw;
+    }
+}
+
+void printLog(const Output& output, const ConversionResult& result)
+{
+    std::string buffer;
+    std::string line;
+    for (const LogEntry& row : result.log) {
+        if (!output.terminal) {
+            AppendLogLine(buffer, row);
+            buffer.resize(buffer.size() - 2); // "\r\n"
+            buffer += '\n';
+            continue;
+        }
+        line.clear();
+        AppendLogLine(line, row);
+        line.resize(line.size() - 2);
+        // The texts' own tabs and line breaks are escaped already: the tabs left are the separators.
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+            AppendShownText(buffer, std::string_view(line).substr(from, tab - from), true);
+            buffer += '\t';
+        }
+        AppendShownText(buffer, std::string_view(line).substr(from), true);
+        buffer += '\n';
+    }
+    buffer += RunSummaryText(result);
+    buffer += '\n';
+    output.out << buffer;
+}
+
+int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
+{
+    const Session session = buildSession(line, err);
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
     const std::string destination = line.destFolder.value_or(folder);
@@ -271,72 +476,180 @@ int runCommand(const CommandLine& line, std::ostream& out, std::ostream& err)
     if (request.targets.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
-    if (line.logFile) {
-        if (const std::error_code error = checkLogPlace(*line.logFile)) {
-            throw CommandError{aboutFile(*line.logFile, "ログファイルを保存できません。", error)};
-        }
-    }
-
-    request.newNames = newNameList(request.targets, session);
-    request.sourceFolder = folder;
-    request.destinationFolder = destination;
+    const NewTimes times = appliedTimes(session);
+    request.newNames = newNameList(request.targets, session, times);
+    // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
     request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
+    request.sourceFolder = absoluteFolder(folder);
+    request.destinationFolder = absoluteFolder(destination);
     request.ckboxCTime = session.settings.ckboxCTime;
     request.ckboxUTime = session.settings.ckboxUTime;
-    request.newCreationTime = session.times.newCreationTime;
-    request.newModificationTime = session.times.newModificationTime;
-    const ConversionResult result = ExecuteConversion(request);
+    request.newCreationTime = times.newCreationTime;
+    request.newModificationTime = times.newModificationTime;
 
-    for (const LogEntry& row : result.log) {
-        out << terminalLines(FormatLogLine(row));
-    }
-    out << RunSummaryText(result) << '\n';
-
-    int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
+    RunJournal journal;
     if (line.logFile) {
-        if (const std::error_code error = WriteLogFile(*line.logFile, result.log)) {
-            err << aboutFile(*line.logFile, "ログファイルを保存できません。", error) << '\n';
-            status = kExitSomeFailed;
+        createLogJournal(line, request, journal);
+    } else {
+        createHistoryJournal(request, journal);
+    }
+    if (request.ckboxCTime) {
+        OpenFolder target;
+        target.open(request.destinationFolder);
+        if (!CanSetCreationTime(target)) {
+            err << "このファイルシステムでは作成日時を変更できないため、作成日時は変更しません"
+                   "（ログの変換後作成日時は実際の日時です）。\n";
         }
+    }
+
+    const ConversionResult result = ExecuteConversion(request, journal);
+    printLog(output, result);
+    int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
+    if (result.stopped) {
+        err << aboutFile(journal.path(), kJournalStoppedText, result.journalError) << '\n';
+        status = kExitSomeFailed;
     }
     return status;
 }
 
-int undoCommand(const CommandLine& line, std::ostream& out)
+// The newest run of the history that has not been undone.
+std::string lastRunToUndo()
 {
-    const std::string& path = line.operands.front();
+    std::error_code error;
+    const std::string folder = RunJournalFolder();
+    const std::vector<RunSummary> runs = ListRunJournals(folder, error);
+    if (error) {
+        throw CommandError{aboutFile(folder, "変換ログを読み込めません。", error)};
+    }
+    const auto last = std::find_if(runs.rbegin(), runs.rend(), [](const RunSummary& run) { return !run.undone; });
+    if (last == runs.rend()) {
+        throw CommandError{"元に戻せる変換ログがありません。"};
+    }
+    return last->path;
+}
+
+int undoCommand(const CommandLine& line, const Output& output, std::ostream& err)
+{
+    const std::string path = line.last ? lastRunToUndo() : line.operands.front();
     std::string text;
-    if (const std::error_code error = ReadWholeFile(path, text)) {
-        throw CommandError{aboutFile(path, "ログファイルを読み込めません。", error)};
+    if (const std::error_code error = ReadRegularFile(path, text)) {
+        throw CommandError{aboutFile(path,
+                                     error == std::errc::operation_not_supported ? "通常のファイルではありません。"
+                                                                                 : "ログファイルを読み込めません。",
+                                     error == std::errc::operation_not_supported ? std::error_code() : error)};
     }
 
     int errorLine = 0;
-    std::optional<std::vector<LogEntry>> rows = ParseLogText(text, &errorLine);
-    if (!rows) {
+    std::optional<RunRecord> record = ParseRunRecord(text, &errorLine);
+    if (!record) {
         throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
     }
-    // Every time text is read before the first file is touched, so that a damaged log changes nothing.
-    // The log holds one row per line.
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        for (const std::string* time : {&(*rows)[i].OldCreated, &(*rows)[i].OldModified}) {
+    if (!record->undos.empty()) {
+        throw CommandError{aboutFile(path, "この変換はすでに元に戻されています。")};
+    }
+    SettleUnfinishedRows(*record);
+    std::vector<LogEntry>& rows = record->rows;
+    // Everything is checked before the first file is touched, so that a damaged or foreign log
+    // changes nothing. Row numbers count rows, as a saved log holds one per line.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const std::string* time : {&rows[i].OldCreated, &rows[i].OldModified}) {
             if (!ParseDateTimeText(*time)) {
                 throw CommandError{path + ":" + std::to_string(i + 1) + ": 日付と時刻として読めません: " + *time};
             }
         }
     }
+    std::size_t refusedRow = 0;
+    if (const UndoRefusal refusal = CheckUndoRows(rows, &refusedRow); refusal != UndoRefusal::None) {
+        throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + UndoRefusalText(refusal)};
+    }
 
-    const UndoResult result = UndoConversion(*rows);
+    const int found = static_cast<int>(rows.size());
+    const UndoResult result = UndoConversion(rows, record->copies);
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }
-    out << terminalLines(UndoResultText(result)) << '\n';
+    if (record->journal) {
+        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
+        if (const std::error_code error = MarkJournalUndone(path, undo)) {
+            err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
+        }
+    }
+    output.out << terminalLines(UndoResultText(result)) << '\n';
+    if (!record->complete()) {
+        err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(found) +
+                                   " 件を元に戻しました。")
+            << '\n';
+        return kExitSomeFailed;
+    }
     return result.failed == 0 ? kExitDone : kExitSomeFailed;
 }
 
-int saveFormatCommand(const CommandLine& line)
+std::string runState(const RunSummary& run)
 {
-    Session session = buildSession(line);
+    if (run.undone) {
+        return "元に戻し済み";
+    }
+    if (!run.complete) {
+        return "記録途中";
+    }
+    return run.stopped ? "中止" : "完了";
+}
+
+int historyCommand(const Output& output)
+{
+    std::error_code error;
+    const std::string folder = RunJournalFolder();
+    const std::vector<RunSummary> runs = ListRunJournals(folder, error);
+    if (error) {
+        throw CommandError{aboutFile(folder, "変換ログを読み込めません。", error)};
+    }
+    std::string buffer;
+    for (const RunSummary& run : runs) {
+        buffer += run.startTime;
+        buffer += '\t';
+        AppendShownText(buffer, run.sourceFolder, output.terminal);
+        for (const int number : {run.rows, run.converted, run.failed}) {
+            buffer += '\t';
+            buffer += std::to_string(number);
+        }
+        buffer += '\t';
+        buffer += runState(run);
+        buffer += '\t';
+        AppendShownText(buffer, run.path, output.terminal);
+        buffer += '\n';
+    }
+    output.out << buffer;
+    return kExitDone;
+}
+
+const char* fieldNameOf(std::string ConversionSettings::*member)
+{
+    for (const SettingsField& field : SettingsFields()) {
+        if (field.text == member) {
+            return field.name;
+        }
+    }
+    return "?";
+}
+
+int saveFormatCommand(const CommandLine& line, std::ostream& err)
+{
+    Session session = buildSession(line, err);
     const std::string& path = line.operands.front();
+    // The file is replaced by a new one: anything but a file (a FIFO, a device, a link) must stay as it is.
+    struct stat existing = {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        throw CommandError{aboutFile(path, "通常のファイルではないため保存しません。")};
+    }
+    for (const FormatTextLoss& loss : FormatFileTextLosses(session.settings)) {
+        const std::string name = fieldNameOf(loss.member);
+        if (loss.replaced) {
+            err << name << ": 変換設定ファイルに書けない文字を置き換えて保存します。\n";
+        }
+        if (loss.cut) {
+            err << name << ": " << loss.capacity << " バイトを超える部分を切り捨てて保存します。\n";
+        }
+    }
     // ReadWriteFormatFile's save, keeping the reason.
     if (const std::error_code error = WriteRecordFile(path, ConversionSettingsBytes(session.settings))) {
         throw CommandError{aboutFile(path, "エラーが発生しました。\n変換設定データを保存できません。", error),
@@ -347,7 +660,7 @@ int saveFormatCommand(const CommandLine& line)
 
 } // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool outIsTerminal)
 {
     CommandLine line;
     if (std::string error = ParseCommandLine(args, line); !error.empty()) {
@@ -358,23 +671,27 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << HelpText();
         return kExitDone;
     }
+    const Output output{out, outIsTerminal, line.nulTerminated ? '\0' : '\n'};
     try {
         if (line.command == "list") {
-            return listCommand(line, out);
+            return listCommand(line, output, err);
         }
         if (line.command == "preview") {
-            return previewCommand(line, out);
+            return previewCommand(line, output, err);
         }
         if (line.command == "check") {
-            return checkCommand(line, out);
+            return checkCommand(line, output, err);
         }
         if (line.command == "run") {
-            return runCommand(line, out, err);
+            return runCommand(line, output, err);
         }
         if (line.command == "undo") {
-            return undoCommand(line, out);
+            return undoCommand(line, output, err);
         }
-        return saveFormatCommand(line);
+        if (line.command == "history") {
+            return historyCommand(output);
+        }
+        return saveFormatCommand(line, err);
     } catch (const CommandError& error) {
         err << error.message << '\n';
         if (error.usage) {

@@ -7,6 +7,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 
 #include "locale/UserLocale.h"
 #include "locale/Utf8.h"
@@ -23,8 +24,8 @@ std::unique_ptr<icu::Collator> makeCollator(Digits digits)
     if (U_FAILURE(error)) {
         return nullptr;
     }
-    // Secondary strength drops the third level, where letter case lives.
-    collator->setStrength(icu::Collator::SECONDARY);
+    // Case is folded away beforehand; the third level keeps what else the locale tells apart.
+    collator->setStrength(icu::Collator::TERTIARY);
     if (digits == Digits::AsNumbers) {
         collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, error);
         if (U_FAILURE(error)) {
@@ -34,35 +35,70 @@ std::unique_ptr<icu::Collator> makeCollator(Digits digits)
     return collator;
 }
 
+const icu::Collator* collator(Digits digits)
+{
+    static const std::unique_ptr<icu::Collator> plain = makeCollator(Digits::AsText);
+    static const std::unique_ptr<icu::Collator> natural = makeCollator(Digits::AsNumbers);
+    return digits == Digits::AsText ? plain.get() : natural.get();
+}
+
 int compareBytes(std::string_view a, std::string_view b)
 {
     const int result = a.compare(b);
     return (result > 0) - (result < 0);
 }
 
-// Negative, zero or positive; `failed` when the collator could not compare the two.
-int collate(const icu::Collator* collator, std::string_view a, std::string_view b, bool& failed)
+constexpr std::size_t kMaxLength = std::numeric_limits<int32_t>::max();
+
+icu::UnicodeString folded(std::string_view text)
 {
-    constexpr std::size_t kMaxLength = std::numeric_limits<int32_t>::max();
-    failed = collator == nullptr || a.size() > kMaxLength || b.size() > kMaxLength;
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.foldCase(U_FOLD_CASE_DEFAULT);
+    return unicode;
+}
+
+// Negative, zero or positive; `failed` when the collator could not compare the two.
+int collate(const icu::Collator* c, std::string_view a, std::string_view b, bool& failed)
+{
+    failed = c == nullptr || a.size() > kMaxLength || b.size() > kMaxLength;
     if (failed) {
         return 0;
     }
     UErrorCode error = U_ZERO_ERROR;
-    const UCollationResult result =
-        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), error);
+    const UCollationResult result = c->compare(folded(a), folded(b), error);
     failed = U_FAILURE(error);
     return failed ? 0 : result;
+}
+
+// The key without its closing zero byte, so that keys can be joined behind one another.
+std::string sortKey(const icu::Collator* c, std::string_view text)
+{
+    if (c == nullptr || text.size() > kMaxLength) {
+        return std::string(text);
+    }
+    const icu::UnicodeString unicode = folded(text);
+    std::string key(64 + 3 * text.size(), '\0');
+    for (;;) {
+        const int32_t length =
+            c->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        if (length <= 0) {
+            return std::string(text);
+        }
+        if (static_cast<std::size_t>(length) <= key.size()) {
+            key.resize(static_cast<std::size_t>(length) - 1);
+            return key;
+        }
+        key.resize(static_cast<std::size_t>(length));
+    }
 }
 
 } // namespace
 
 int CompareTextIgnoreCase(std::string_view a, std::string_view b)
 {
-    static const std::unique_ptr<icu::Collator> collator = makeCollator(Digits::AsText);
     bool failed = false;
-    const int result = collate(collator.get(), a, b, failed);
+    const int result = collate(collator(Digits::AsText), a, b, failed);
     if (failed) {
         return compareBytes(a, b);
     }
@@ -79,10 +115,23 @@ int CompareTextIgnoreCase(std::string_view a, std::string_view b)
 
 int CompareTextNatural(std::string_view a, std::string_view b)
 {
-    static const std::unique_ptr<icu::Collator> collator = makeCollator(Digits::AsNumbers);
     bool failed = false;
-    const int result = collate(collator.get(), a, b, failed);
+    const int result = collate(collator(Digits::AsNumbers), a, b, failed);
     return failed || result == 0 ? CompareTextIgnoreCase(a, b) : result;
+}
+
+std::string TextSortKey(std::string_view text)
+{
+    return sortKey(collator(Digits::AsText), text);
+}
+
+std::string NaturalTextSortKey(std::string_view text)
+{
+    // A key holds no zero byte: the plain key after one decides only between equal natural keys.
+    std::string key = sortKey(collator(Digits::AsNumbers), text);
+    key += '\0';
+    key += TextSortKey(text);
+    return key;
 }
 
 } // namespace zenkaru

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zenkaru {
 
-// The list views' column order: the locale's linguistic comparison, ignoring letter case.
-// Negative, zero or positive like strcmp.
+// The list views' column order: the locale's linguistic comparison of the case-folded texts at
+// tertiary strength, so that letter case alone makes no difference. Negative, zero or positive
+// like strcmp; texts that are not UTF-8 and compare equal only because their bad bytes read alike
+// are ordered by their bytes.
 int CompareTextIgnoreCase(std::string_view a, std::string_view b);
 
 // The same order with every run of digits compared as the number it writes: img_2 before img_10.
 // Texts that this leaves equal (img_02 and img_2) fall back to the order above.
 int CompareTextNatural(std::string_view a, std::string_view b);
+
+// Keys whose bytes compare as the two comparisons compare the texts, made once per text for
+// sorting many of them.
+std::string TextSortKey(std::string_view text);
+std::string NaturalTextSortKey(std::string_view text);
 
 } // namespace zenkaru

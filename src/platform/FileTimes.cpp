@@ -1,10 +1,13 @@
 #include "platform/FileTimes.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace zenkaru {
 namespace {
@@ -30,6 +33,27 @@ timespec unixTimeFromFileTime(FileTime fileTime)
     result.tv_sec = static_cast<time_t>(seconds);
     result.tv_nsec = static_cast<long>((ticks - seconds * kTicksPerSecond) * 100);
     return result;
+}
+
+// ntfs-3g's view of an NTFS file's creation time: the raw 64-bit NTFS time, which counts as our file times do.
+constexpr const char* kNtfsCreationTime = "system.ntfs_crtime";
+
+bool setNtfsCreationTime(const std::string& path, FileTime created)
+{
+    const std::uint64_t value = created; // NTFS and x86 are both little-endian
+    return created != 0 && ::lsetxattr(path.c_str(), kNtfsCreationTime, &value, sizeof value, XATTR_REPLACE) == 0;
+}
+
+// A path that reaches the entry through the open folder, for the calls that take no folder descriptor.
+std::string entryPath(const OpenFolder& folder, const std::string& name)
+{
+    char procPath[40];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", folder.fd());
+    struct stat proc = {};
+    if (::stat(procPath, &proc) == 0) {
+        return std::string(procPath) + "/" + name;
+    }
+    return JoinPath(folder.path(), name);
 }
 
 // 10000-01-01 counted from 1601-01-01; texts from then on are clamped to year 9999.
@@ -147,13 +171,46 @@ void SetFileTimeStamps(int mode, const std::string& path, DateTime created, Date
     if (target.size() > 1 && target.back() == '/') {
         target.pop_back();
     }
-    // Linux file systems keep a birth time but offer no way to set it: the creation half stays as it is.
-    static_cast<void>(created);
+    if (mode == 1 || mode == 3) {
+        setNtfsCreationTime(target, LocalDateTimeToFileTime(created));
+    }
     const FileTime modification = LocalDateTimeToFileTime(modified);
     if ((mode == 2 || mode == 3) && modification != 0) {
         const timespec times[2] = {{0, UTIME_OMIT}, unixTimeFromFileTime(modification)};
         static_cast<void>(::utimensat(AT_FDCWD, target.c_str(), times, 0));
     }
+}
+
+int SetEntryTimes(const OpenFolder& folder, const std::string& name, int mode, DateTime created, DateTime modified)
+{
+    if (mode == 0 || !folder.isOpen()) {
+        return 0;
+    }
+    int written = 0;
+    if ((mode == 1 || mode == 3) && setNtfsCreationTime(entryPath(folder, name), LocalDateTimeToFileTime(created))) {
+        written |= 1;
+    }
+    const FileTime modification = LocalDateTimeToFileTime(modified);
+    if ((mode == 2 || mode == 3) && modification != 0) {
+        const timespec times[2] = {{0, UTIME_OMIT}, unixTimeFromFileTime(modification)};
+        if (::utimensat(folder.fd(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0) {
+            written |= 2;
+        }
+    }
+    return written;
+}
+
+bool CanSetCreationTime(const OpenFolder& folder)
+{
+    std::uint64_t value = 0;
+    if (!folder.isOpen()) {
+        return false;
+    }
+    if (::fgetxattr(folder.fd(), kNtfsCreationTime, &value, sizeof value) == sizeof value) {
+        return true;
+    }
+    // A folder opened only as a path takes no attribute calls.
+    return errno == EBADF && ::getxattr(folder.path().c_str(), kNtfsCreationTime, &value, sizeof value) == sizeof value;
 }
 
 } // namespace zenkaru

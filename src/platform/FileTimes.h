@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileOperations.h"
+
 namespace zenkaru {
 
 // 100-ns intervals since 1601-01-01 00:00 UTC, as the program's file times have always been counted.
@@ -29,8 +31,17 @@ std::int64_t CurrentUtcOffsetSeconds();
 // A time as Linux gives it (seconds and nanoseconds since 1970); 0 for a time before 1601.
 FileTime FileTimeFromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds);
 
-// Mode 0 none, 1 creation, 2 modification, 3 both. Failures are silent. Linux cannot set a birth
-// time, so the creation half is left as it is; the modification half of mode 3 is still written.
+// Mode 0 none, 1 creation, 2 modification, 3 both. Failures are silent. Linux file systems offer no
+// way to set a birth time; only NTFS through ntfs-3g takes a creation time, as the attribute
+// system.ntfs_crtime. Elsewhere the creation half is left as it is and the modification half of
+// mode 3 is still written.
 void SetFileTimeStamps(int mode, const std::string& path, DateTime created, DateTime modified);
+
+// The same for an entry of an open folder (a link's own times, never its target's); returns the
+// mode that was really written, so that a log can say only what was done.
+int SetEntryTimes(const OpenFolder& folder, const std::string& name, int mode, DateTime created, DateTime modified);
+
+// Whether entries of the folder can be given a creation time (an NTFS folder mounted by ntfs-3g).
+bool CanSetCreationTime(const OpenFolder& folder);
 
 } // namespace zenkaru

@@ -42,6 +42,24 @@ std::string temporaryPathBeside(const std::string& path)
     return (std::filesystem::path(path).parent_path() / name).string();
 }
 
+std::error_code readAll(int fd, std::string& text)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return lastError();
+        }
+        if (n == 0) {
+            return {};
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace
 
 std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& read)
@@ -75,20 +93,53 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text)
         return lastError();
     }
     // A folder fails in read() with its own reason.
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return lastError();
-        }
-        if (n == 0) {
-            return {};
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+    return readAll(file.get(), text);
+}
+
+namespace {
+
+std::error_code openRegularFile(const std::string& path, FileDescriptor& file, struct stat& info)
+{
+    int fd = -1;
+    if (const std::error_code error = OpenRegularFileForReading(path, fd)) {
+        return error;
     }
+    file.reset(fd);
+    if (::fstat(fd, &info) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+} // namespace
+
+std::error_code ReadRegularFileEnd(const std::string& path, std::size_t maxBytes, std::string& text, bool& whole)
+{
+    text.clear();
+    whole = false;
+    FileDescriptor file;
+    struct stat info = {};
+    if (const std::error_code error = openRegularFile(path, file, info)) {
+        return error;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t start = size > maxBytes ? size - maxBytes : 0;
+    if (::lseek(file.get(), static_cast<off_t>(start), SEEK_SET) < 0) {
+        return lastError();
+    }
+    whole = start == 0;
+    return readAll(file.get(), text);
+}
+
+std::error_code ReadRegularFile(const std::string& path, std::string& text)
+{
+    FileDescriptor file;
+    struct stat info = {};
+    if (const std::error_code error = openRegularFile(path, file, info)) {
+        return error;
+    }
+    text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
+    return readAll(file.get(), text);
 }
 
 std::error_code OpenRegularFileForReading(const std::string& path, int& fd)

@@ -20,7 +20,16 @@ std::error_code ReadWholeFile(const std::string& path, std::string& text);
 
 // Opens a regular file for reading and gives its descriptor, which the caller closes. Anything else
 // is refused without waiting: a FIFO or a device under a file's name would block the reader.
+// A folder gives is_a_directory, anything else that is no regular file operation_not_supported.
 std::error_code OpenRegularFileForReading(const std::string& path, int& fd);
+
+// The whole of a file that must be a regular one, refused as above before a byte is read, so that
+// a FIFO can't keep the reader waiting and /dev/zero can't fill its memory.
+std::error_code ReadRegularFile(const std::string& path, std::string& text);
+
+// Reads at most the last `maxBytes` of a regular file into `text` (replacing it); `whole` tells
+// whether that was all of it.
+std::error_code ReadRegularFileEnd(const std::string& path, std::size_t maxBytes, std::string& text, bool& whole);
 
 // Makes `bytes` the whole content of `path`, replacing an existing file. The bytes go to a new file
 // in the same folder, flushed to disk, which is then renamed over `path`: a failed write leaves the

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/WholeFile.h"
+#include "run/RunRecord.h"
 
 namespace zenkaru {
 namespace {
@@ -24,19 +25,9 @@ std::string operationText(int operation)
     return std::string(kOperationTexts[0].size(), ' ');
 }
 
-bool holdsLineBreakOrTab(const LogEntry& row)
-{
-    for (const std::string* field :
-         {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode, &row.OldPath, &row.OldCreated,
-          &row.OldModified, &row.NewPath, &row.NewCreated, &row.NewModified}) {
-        if (field->find_first_of("\t\r\n") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
+} // namespace
 
-std::optional<LogEntry> parseLine(std::string_view line)
+std::optional<LogEntry> ParseLogLine(std::string_view line)
 {
     if (line.size() < kHeadLength || line[1] != ' ' || line[8] != ' ' || line[14] != ' ' || line[16] != ' ') {
         return std::nullopt;
@@ -64,13 +55,11 @@ std::optional<LogEntry> parseLine(std::string_view line)
         if (last != (tab == std::string_view::npos)) {
             return std::nullopt;
         }
-        *texts[i] = rest.substr(0, tab);
+        *texts[i] = UnescapeText(rest.substr(0, tab));
         rest.remove_prefix(last ? rest.size() : tab + 1);
     }
     return row;
 }
-
-} // namespace
 
 void AppendLogItem(std::vector<LogEntry>& rows, int operation, bool success, int timeMode, std::string oldPath,
                    std::string oldCreated, std::string oldModified, std::string newPath, std::string newCreated,
@@ -97,30 +86,69 @@ void AddLogItem(std::vector<LogEntry>& rows, int operation, bool success, int ti
                   newModified);
 }
 
+void AppendEscapedText(std::string& out, std::string_view text)
+{
+    // One pass over the bytes: names rarely hold any of the four, and a search per character
+    // (find_first_of) would cost more than the rest of the line.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\t' && c != '\r' && c != '\n' && c != '\\') {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        out += '\\';
+        out += c == '\t' ? 't' : c == '\r' ? 'r' : c == '\n' ? 'n' : '\\';
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
+std::string UnescapeText(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            const char meant = next == 't'    ? '\t'
+                               : next == 'r'  ? '\r'
+                               : next == 'n'  ? '\n'
+                               : next == '\\' ? '\\'
+                                              : '\0';
+            if (meant != '\0') {
+                c = meant;
+                ++i;
+            }
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+void AppendLogLine(std::string& out, const LogEntry& row)
+{
+    for (const std::string* head : {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode}) {
+        out += *head;
+        out += ' ';
+    }
+    const std::string* const texts[] = {&row.OldPath, &row.OldCreated, &row.OldModified,
+                                        &row.NewPath, &row.NewCreated, &row.NewModified};
+    for (const std::string* text : texts) {
+        if (text != texts[0]) {
+            out += '\t';
+        }
+        AppendEscapedText(out, *text);
+    }
+    out += "\r\n";
+}
+
 std::string FormatLogLine(const LogEntry& row)
 {
     std::string line;
     line.reserve(kHeadLength + row.OldPath.size() + row.NewPath.size() + 4 * 19 + 7);
-    line += row.Operation;
-    line += ' ';
-    line += row.OperationText;
-    line += ' ';
-    line += row.ResultText;
-    line += ' ';
-    line += row.TimeMode;
-    line += ' ';
-    line += row.OldPath;
-    line += '\t';
-    line += row.OldCreated;
-    line += '\t';
-    line += row.OldModified;
-    line += '\t';
-    line += row.NewPath;
-    line += '\t';
-    line += row.NewCreated;
-    line += '\t';
-    line += row.NewModified;
-    line += "\r\n";
+    AppendLogLine(line, row);
     return line;
 }
 
@@ -137,10 +165,7 @@ std::error_code WriteLogFile(const std::string& path, const std::vector<LogEntry
 {
     std::string text;
     for (const LogEntry& row : rows) {
-        if (holdsLineBreakOrTab(row)) {
-            return std::make_error_code(std::errc::invalid_argument);
-        }
-        text += FormatLogLine(row);
+        AppendLogLine(text, row);
     }
 
     return ReplaceFileContents(path, text);
@@ -148,30 +173,12 @@ std::error_code WriteLogFile(const std::string& path, const std::vector<LogEntry
 
 std::optional<std::vector<LogEntry>> ParseLogText(const std::string& text, int* errorLine)
 {
-    std::vector<LogEntry> rows;
-    std::string_view rest = text;
-    int lineNumber = 0;
-    while (!rest.empty()) {
-        ++lineNumber;
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        std::optional<LogEntry> row = parseLine(line);
-        if (!row) {
-            if (errorLine) {
-                *errorLine = lineNumber;
-            }
-            return std::nullopt;
-        }
-        rows.push_back(std::move(*row));
+    std::optional<RunRecord> record = ParseRunRecord(text, errorLine);
+    if (!record) {
+        return std::nullopt;
     }
-    if (errorLine) {
-        *errorLine = 0;
-    }
-    return rows;
+    SettleUnfinishedRows(*record);
+    return std::move(record->rows);
 }
 
 } // namespace zenkaru

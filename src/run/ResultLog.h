@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -19,21 +20,34 @@ void AppendLogItem(std::vector<LogEntry>& rows, int operation, bool success, int
                    std::string oldCreated, std::string oldModified, std::string newPath, std::string newCreated,
                    std::string newModified);
 
-// One line of the log file, "\r\n" included.
+// One line of the log file, "\r\n" included. In the six texts a tab, carriage return, line feed
+// and backslash are written as "\t", "\r", "\n" and "\\", so that names holding them (cleaning
+// such names is what a run may be for) keep their row on one line of six texts.
 std::string FormatLogLine(const LogEntry& row);
+// The same line appended to `out`, so that a writer of many lines reuses one buffer.
+void AppendLogLine(std::string& out, const LogEntry& row);
+
+// A text with those four characters written as their escapes, appended to `out`, and the way back.
+// A backslash before any other character, or at the end, is read as itself, so that a log written
+// before names were escaped reads as it did.
+void AppendEscapedText(std::string& out, std::string_view text);
+std::string UnescapeText(std::string_view text);
 
 // "<year><mm><dd><hh><nn><ss>Zenkaru.log" for the moment of saving.
 std::string LogFileName(DateTime savedAt);
 
 // Writes the rows to `path`, replacing a file of the same name; the error is the system's reason.
-// The file is written beside `path` under a temporary name and renamed over it only when complete, so a
-// failure leaves the old file, if any, as it was. A text holding a tab or a line break would make its
-// line read back as other rows, so such rows refuse the whole file (invalid_argument, nothing written).
+// The file is written beside `path` under a temporary name and renamed over it only when complete,
+// so a failure leaves the old file, if any, as it was.
 std::error_code WriteLogFile(const std::string& path, const std::vector<LogEntry>& rows);
 
-// Reads a log file back. On a line that does not parse, returns nothing and sets errorLine (1-based).
-// Lines end in "\r\n" or "\n". A line must hold the fixed-width head and then exactly six texts
-// between tabs, with a known operation and its text, result text and time mode.
+// One log line without its line end: the fixed-width head and then exactly six texts between tabs,
+// with a known operation and its text, result text and time mode; the texts unescaped.
+std::optional<LogEntry> ParseLogLine(std::string_view line);
+
+// Reads a log file back: a saved log, or a run's journal (see RunRecord.h), whose rows without an
+// outcome are settled by looking at the disk. On a line that does not parse, returns nothing and
+// sets errorLine (1-based). Lines end in "\r\n" or "\n".
 std::optional<std::vector<LogEntry>> ParseLogText(const std::string& text, int* errorLine = nullptr);
 
 } // namespace zenkaru

@@ -18,4 +18,21 @@ std::string UndoResultText(const UndoResult& result)
            std::to_string(result.failed) + " 件";
 }
 
+std::string UndoRefusalText(UndoRefusal refusal)
+{
+    switch (refusal) {
+    case UndoRefusal::RelativePath:
+        return "絶対パスでないファイル名があるため、元に戻せません。";
+    case UndoRefusal::ParentStep:
+        return "\"..\" を含むファイル名があるため、元に戻せません。";
+    case UndoRefusal::SeveralSourceFolders:
+        return "変換前のファイルが一つのフォルダにないため、元に戻せません。";
+    case UndoRefusal::SeveralDestinationFolders:
+        return "変換後のファイルが一つのフォルダにないため、元に戻せません。";
+    case UndoRefusal::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace zenkaru

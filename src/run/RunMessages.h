@@ -15,4 +15,11 @@ std::string RunSummaryText(const ConversionResult& result);
 // The message of an undo that went through every row, its lines ending in "\r\n".
 std::string UndoResultText(const UndoResult& result);
 
+// Why an undo refused a log whole.
+std::string UndoRefusalText(UndoRefusal refusal);
+
+inline constexpr const char* kJournalNotCreatedText = "変換ログを記録できません。";
+inline constexpr const char* kJournalStoppedText = "変換ログを書き込めないため、変換処理を途中で止めました。";
+inline constexpr const char* kUndoNotRecordedText = "元に戻したことを変換ログに記録できません。";
+
 } // namespace zenkaru

@@ -101,6 +101,26 @@ bool ReadWriteFormatFile(const std::string& path, int mode, ConversionSettings& 
     return false;
 }
 
+std::vector<FormatTextLoss> FormatFileTextLosses(const ConversionSettings& settings)
+{
+    std::vector<FormatTextLoss> losses;
+    for (const auto& field : kFormatFields) {
+        if (field.kind != RecordFieldKind::Text) {
+            continue;
+        }
+        const auto member = std::get<std::string S::*>(field.member);
+        const std::string& text = settings.*member;
+        const std::string encoded = Utf8ToCp932(text);
+        const auto capacity = static_cast<std::size_t>(field.bound);
+        const bool replaced = Cp932ToUtf8(encoded) != text;
+        const bool cut = encoded.size() > capacity;
+        if (replaced || cut) {
+            losses.push_back({member, capacity, replaced, cut});
+        }
+    }
+    return losses;
+}
+
 AppliedTimes AppliedTimesOf(const ConversionSettings& settings)
 {
     return {EncodeDateTime(settings.editCYear, settings.editCMonth, settings.editCDay, settings.editCHour,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
@@ -22,6 +23,17 @@ bool ReadWriteFormatFile(const std::string& path, int mode, ConversionSettings& 
 bool LoadConversionSettings(std::span<const std::uint8_t> bytes, ConversionSettings& settings);
 // The record that mode 1 writes.
 std::array<std::uint8_t, kFormatFileSize> ConversionSettingsBytes(const ConversionSettings& settings);
+
+// A text that the file can't hold as given: a character outside code page 932 (written as its best
+// fit or "?"), or more bytes than its field's capacity (cut there).
+struct FormatTextLoss
+{
+    std::string ConversionSettings::*member;
+    std::size_t capacity;
+    bool replaced;
+    bool cut;
+};
+std::vector<FormatTextLoss> FormatFileTextLosses(const ConversionSettings& settings);
 
 // NewCreationTime and NewModificationTime as a loaded file gives them, made from the date and
 // time fields; empty where the fields are no real date and time (31 February).

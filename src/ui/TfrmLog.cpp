@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "run/ResultLog.h"
+#include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "ui/LogModel.h"
@@ -40,15 +41,20 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
 
 TfrmLog::~TfrmLog() = default;
 
-void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary)
+void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies,
+                     std::string journalPath)
 {
     m_rows->setRows(std::move(rows));
+    m_copies = std::move(copies);
+    m_journalPath = std::move(journalPath);
     ui->lblLog->setText(summary);
 }
 
 void TfrmLog::clearRows()
 {
     m_rows->clear();
+    m_copies.clear();
+    m_journalPath.clear();
 }
 
 QString TfrmLog::summary() const
@@ -83,11 +89,26 @@ void TfrmLog::btnSaveClick()
 void TfrmLog::btnUndoClick()
 {
     std::vector<LogEntry> rows = m_rows->takeRows();
-    const UndoResult result = UndoConversion(rows);
+    const UndoResult result = UndoConversion(rows, m_copies);
+    if (result.refusal != UndoRefusal::None) {
+        m_rows->setRows(std::move(rows));
+        m_dialogs.error(this, toQString(UndoRefusalText(result.refusal)));
+        return;
+    }
     if (result.stopped) {
         m_rows->setRows(std::move(rows));
         m_dialogs.error(this, QStringLiteral("変換前の日時を読み取れません。\r\n") + toQString(result.badText));
         return;
+    }
+    m_copies.clear();
+    // The run's journal says it was undone, so that the history does not offer it again.
+    if (!m_journalPath.empty()) {
+        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
+        if (const std::error_code failure = MarkJournalUndone(m_journalPath, undo)) {
+            m_dialogs.error(this, toQString(kUndoNotRecordedText) + QStringLiteral("\r\n") + toQString(m_journalPath) +
+                                      QStringLiteral("\r\n") + toQString(failure.message()));
+        }
+        m_journalPath.clear();
     }
     m_dialogs.message(this, toQString(UndoResultText(result)));
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
 
+#include "run/RunRecord.h"
 #include "types/LogEntry.h"
 
 namespace Ui {
@@ -30,8 +33,10 @@ public:
     Ui::TfrmLog* form() const { return ui.get(); }
     LogModel& rows() const { return *m_rows; }
 
-    // A run's rows and its summary replace the previous run's.
-    void setRun(std::vector<LogEntry> rows, const QString& summary);
+    // A run's rows and its summary replace the previous run's. `copies` (one per row, or none) tell
+    // undo what the run's copies were like; the journal at `journalPath` is marked when undone.
+    void setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies = {},
+                std::string journalPath = {});
     void clearRows();
     QString summary() const;
     // Places the window centred over `owner`.
@@ -51,6 +56,8 @@ private:
     UnitHead& m_head;
     UserDialogs& m_dialogs;
     LogModel* m_rows;
+    std::vector<std::optional<CopyFacts>> m_copies;
+    std::string m_journalPath;
 };
 
 } // namespace zenkaru

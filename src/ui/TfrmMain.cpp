@@ -38,6 +38,8 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/FolderListing.h"
+#include "run/RunHistory.h"
+#include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "storage/ExtraSettingsFile.h"
 #include "storage/FormatFile.h"
@@ -1677,15 +1679,17 @@ void TfrmMain::RenameExecute()
         AddInputHistory(items, toStdString(text));
         setComboItems(box, items, toQString(items.front()));
     }
-    ExecuteConversion(ChooseOperation(ui->ckboxDelete->isChecked(), toStdString(ui->cbboxOldFolder->currentText()),
-                                      toStdString(ui->cbboxNewFolder->currentText())));
+    if (!ExecuteConversion(ChooseOperation(ui->ckboxDelete->isChecked(), toStdString(ui->cbboxOldFolder->currentText()),
+                                           toStdString(ui->cbboxNewFolder->currentText())))) {
+        return;
+    }
     m_objRows->clear();
     m_newRows->clear();
     ListOldFolder(toStdString(ui->cbboxOldFolder->currentText()));
     ShowListCounts();
 }
 
-ConversionResult TfrmMain::runConversion(const ConversionRequest& request)
+ConversionResult TfrmMain::runConversion(const ConversionRequest& request, RunJournal& journal)
 {
     // The run works on its own thread while the window stays painted and takes no input; the
     // progress bar is brought up to date on a timer, not once per row.
@@ -1699,7 +1703,7 @@ ConversionResult TfrmMain::runConversion(const ConversionRequest& request)
     m_running = true;
     progress.start();
     std::thread worker([&] {
-        result = zenkaru::ExecuteConversion(request, [&] { done.fetch_add(1, std::memory_order_relaxed); });
+        result = zenkaru::ExecuteConversion(request, journal, [&] { done.fetch_add(1, std::memory_order_relaxed); });
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
@@ -1710,8 +1714,18 @@ ConversionResult TfrmMain::runConversion(const ConversionRequest& request)
     return result;
 }
 
-void TfrmMain::ExecuteConversion(ConversionOperation operation)
+bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 {
+    // The run is recorded as it goes in the history folder the command line uses too, so that it can
+    // be undone after a crash or a restart; a place where that can't be done refuses the run.
+    RunJournal journal;
+    const std::string journalFolder = RunJournalFolder();
+    if (const std::error_code failure = CreateRunJournal(journal, Clock::now(), journalFolder)) {
+        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
+                                  QStringLiteral("\r\n") + toQString(journalFolder) + QStringLiteral("\r\n") +
+                                  toQString(failure.message()));
+        return false;
+    }
     m_pbarProgress->setMaximum(m_objRows->size());
     m_pbarProgress->setValue(0);
     m_log->centreOver(*this);
@@ -1727,12 +1741,17 @@ void TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.ckboxUTime = ui->ckboxUTime->isChecked();
     request.newCreationTime = m_head.NewCreationTime;
     request.newModificationTime = m_head.NewModificationTime;
-    ConversionResult result = runConversion(request);
+    ConversionResult result = runConversion(request, journal);
+    if (result.stopped) {
+        m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journal.path()) +
+                                  QStringLiteral("\r\n") + toQString(result.journalError.message()));
+    }
 
     const QString summary = toQString(RunSummaryText(result));
-    m_log->setRun(std::move(result.log), summary);
+    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journal.path());
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);
+    return true;
 }
 
 void TfrmMain::UndoRenameExecute()

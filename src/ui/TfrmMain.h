@@ -32,6 +32,7 @@ class HelpService;
 class ListView;
 class NewNameModel;
 class RadioGroup;
+class RunJournal;
 class TAboutBox;
 class TdlgOption;
 class TfrmImage;
@@ -156,7 +157,8 @@ public:
 
     // The run and undo
     void RenameExecute();
-    void ExecuteConversion(ConversionOperation operation);
+    // False when the run could not begin: its journal could not be made (the user was told).
+    bool ExecuteConversion(ConversionOperation operation);
     void UndoRenameExecute();
 
     // Conversion settings files
@@ -228,7 +230,7 @@ private:
     WindowLayout currentWindowLayout() const;
     void loadInputHistory();
     void saveInputHistory();
-    ConversionResult runConversion(const ConversionRequest& request);
+    ConversionResult runConversion(const ConversionRequest& request, RunJournal& journal);
     void showLogWindow();
     void setCaption();
     bool ensureProgramFolder();

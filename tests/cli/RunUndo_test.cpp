@@ -40,6 +40,18 @@ void MakeTree(const std::string& folder, const Tree& tree)
     }
 }
 
+// A journal without its own lines: a log as the log window saves it.
+std::string withoutJournalLines(const std::string& journal)
+{
+    std::string log;
+    for (const std::string& line : splitLines(journal)) {
+        if (!line.starts_with("#") && !line.starts_with(">")) {
+            log += line + "\n";
+        }
+    }
+    return log;
+}
+
 // Every operation, a placeholder, a failure and a chain of renames; undo must give back the
 // folders exactly as they were.
 TEST(RunThenUndo, RestoresEveryName)
@@ -133,7 +145,10 @@ TEST(RunThenUndo, RestoresEveryName)
             EXPECT_EQ(lines[i].substr(0, 17), s.logHeads[i] + " ");
             logText += lines[i] + "\r\n";
         }
-        EXPECT_EQ(readFile(logs / "run.log"), logText) << "the log file holds the printed lines";
+        const std::string journal = readFile(logs / "run.log").value();
+        EXPECT_EQ(withoutJournalLines(journal), logText) << "the journal holds the printed lines, and its own";
+        EXPECT_TRUE(journal.starts_with("#ZENKARU-JOURNAL\t1\t")) << journal;
+        EXPECT_NE(journal.find("\r\n#END\t"), std::string::npos) << journal;
         EXPECT_EQ(snapshot(logs.path()).size(), 1u) << "no temporary file left beside the log";
 
         const ProgramResult undo = runCli({"undo", logs / "run.log"});
@@ -141,6 +156,11 @@ TEST(RunThenUndo, RestoresEveryName)
         EXPECT_EQ(undo.out, std::string("ファイル名を元に戻しました。\n\n") + s.undoCounts + "\n");
         EXPECT_EQ(snapshot(source.path()), s.source);
         EXPECT_TRUE(snapshot(dest.path()).empty());
+        EXPECT_TRUE(readFile(logs / "run.log").value().starts_with(journal + "#UNDONE\t"));
+
+        const ProgramResult again = runCli({"undo", logs / "run.log"});
+        EXPECT_EQ(again.status, 2);
+        EXPECT_NE(again.err.find("すでに元に戻されています"), std::string::npos) << again.err;
     }
 }
 
@@ -171,7 +191,8 @@ TEST(Undo, DamagedLogTouchesNothing)
     const ProgramResult run = runCli({"run", "--log", dir / "good.log", "--set", "rdgpMode=4", "--set", "cbboxFName=z_",
                                       dir.path(), "a.txt", "b.txt"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string good = readFile(dir / "good.log").value();
+    // A log as the window saves it still undoes; so must its damaged forms refuse.
+    const std::string good = withoutJournalLines(readFile(dir / "good.log").value());
     const std::size_t firstLineEnd = good.find("\r\n") + 2;
     const std::string firstLine = good.substr(0, firstLineEnd);
     const std::vector<std::string> fields = splitTabs(firstLine);

@@ -1,6 +1,6 @@
 #include "engine/SourceList.h"
 
-#include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,31 +9,48 @@
 namespace zenkaru {
 namespace {
 
-std::vector<std::string> sortedNames(std::initializer_list<const char*> names, TextOrder order)
+std::vector<std::string> sortedNames(std::vector<std::string> names, TextOrder order = TextOrder::Plain)
 {
     std::vector<FileEntry> rows;
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         rows.push_back({name, "", "", "", ""});
     }
     SortByName(rows, order);
-    std::vector<std::string> sorted;
+    names.clear();
     for (const FileEntry& row : rows) {
-        sorted.push_back(row.Name);
+        names.push_back(row.Name);
     }
-    return sorted;
+    return names;
 }
 
-TEST(SortByName, IgnoresLetterCaseAndKeepsTheOrderOfEqualNames)
+// Letter case alone makes no order; names equal but for it go by their bytes, whatever order the
+// folder gave them in. Full-width and half-width forms, and hiragana and katakana, never tie.
+TEST(SortByName, IgnoresLetterCaseAndBreaksTiesByBytes)
 {
-    EXPECT_EQ(sortedNames({"b.txt", "README", "a.JPG", "B.TXT", "c", "A.jpg", "10.txt", "9.txt"}, TextOrder::Plain),
-              (std::vector<std::string>{"10.txt", "9.txt", "a.JPG", "A.jpg", "b.txt", "B.TXT", "c", "README"}));
+    const std::vector<std::string> expected = {"10.txt", "9.txt", "A.jpg", "a.JPG", "B.TXT", "b.txt", "c", "README"};
+    std::vector<std::string> shuffled = {"b.txt", "README", "a.JPG", "B.TXT", "c", "A.jpg", "10.txt", "9.txt"};
+    EXPECT_EQ(sortedNames(shuffled), expected);
+    std::reverse(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(sortedNames(shuffled), expected);
+
+    const std::vector<std::string> kinds = {"ABC", "ＡＢＣ", "abc", "ａｂｃ", "あい", "アイ", "ｱｲ"};
+    const std::vector<std::string> once = sortedNames(kinds);
+    std::vector<std::string> reversed = kinds;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(sortedNames(reversed), once);
+    // "ABC" and "abc" sit together, apart from the full-width pair.
+    const auto at = [&](const char* name) { return std::find(once.begin(), once.end(), name) - once.begin(); };
+    EXPECT_EQ(std::abs(at("ABC") - at("abc")), 1);
+    EXPECT_EQ(std::abs(at("ＡＢＣ") - at("ａｂｃ")), 1);
 }
 
 TEST(SortByName, NaturalOrderCountsDigitRunsAsNumbers)
 {
-    EXPECT_EQ(
-        sortedNames({"img_10.jpg", "IMG_2.jpg", "img_1.jpg", "img_02.jpg", "10.txt", "9.txt"}, TextOrder::Natural),
-        (std::vector<std::string>{"9.txt", "10.txt", "img_1.jpg", "img_02.jpg", "IMG_2.jpg", "img_10.jpg"}));
+    std::vector<std::string> names = {"img_10.jpg", "IMG_2.jpg", "img_1.jpg", "img_02.jpg", "10.txt", "9.txt"};
+    const std::vector<std::string> expected = {"9.txt", "10.txt", "img_1.jpg", "img_02.jpg", "IMG_2.jpg", "img_10.jpg"};
+    EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
+    std::reverse(names.begin(), names.end());
+    EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
 }
 
 } // namespace

@@ -41,6 +41,22 @@ TEST(CompareTextIgnoreCase, IgnoresLetterCaseOnly)
     }
 }
 
+// Keys made once per text order as the comparison does.
+TEST(TextSortKey, OrdersAsTheComparison)
+{
+    const std::vector<std::string> texts = {"b", "B",  "a", "ａ", "Ａ", "あ", "ア",
+                                            "ｱ", "10", "9", "é",  "e",  "",   "z\xff"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            const int byKeys = sign(TextSortKey(a).compare(TextSortKey(b)));
+            const int compared = sign(CompareTextIgnoreCase(a, b));
+            if (compared != 0 || byKeys != 0) {
+                EXPECT_EQ(byKeys, compared) << a << " / " << b;
+            }
+        }
+    }
+}
+
 TEST(CompareTextIgnoreCase, SizesSortAsTexts)
 {
     std::vector<std::string> sizes = {"9 KB", "200 KB", "", "10 KB", "1 KB"};

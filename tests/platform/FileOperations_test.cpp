@@ -340,6 +340,60 @@ TEST_F(AcrossFileSystems, ASourceThatCannotBeDeletedKeepsTheMoveFromHappening)
     EXPECT_FALSE(exists(there("a")));
 }
 
+// On the system the program comes from, a move onto the same name succeeds: the run of "変換しない"
+// with new times relies on it.
+TEST(MoveNoReplace, OntoItsOwnNameSucceedsAndChangesNothing)
+{
+    TempFolder dir;
+    writeFile(dir / "a", "A");
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+    const struct stat before = statOf(dir / "a");
+
+    EXPECT_FALSE(MoveNoReplace(dir / "a", dir / "a"));
+    EXPECT_FALSE(MoveNoReplace(dir / "folder", dir / "folder"));
+    // The same folder, however its path is written.
+    EXPECT_FALSE(MoveNoReplace(dir / "a", dir.path() + "/./a"));
+    EXPECT_FALSE(MoveNoReplaceWithoutFlag(dir / "a", dir / "a"));
+    EXPECT_EQ(MoveNoReplace(dir / "missing", dir / "missing"), std::errc::no_such_file_or_directory);
+
+    EXPECT_EQ(readFile(dir / "a"), "A");
+    EXPECT_EQ(statOf(dir / "a").st_ino, before.st_ino);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a", "folder"}));
+}
+
+TEST(CopyFileNoReplace, ALinkIsCopiedAsALink)
+{
+    TempFolder dir;
+    writeFile(dir / "target", "T");
+    ASSERT_EQ(::symlink("target", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+
+    ASSERT_FALSE(CopyFileNoReplace(dir / "link", dir / "link2"));
+    ASSERT_FALSE(CopyFileNoReplace(dir / "dangling", dir / "dangling2"));
+    EXPECT_EQ(CopyFileNoReplace(dir / "link", dir / "target"), std::errc::file_exists);
+
+    const test::FolderSnapshot files = test::snapshot(dir.path());
+    EXPECT_EQ(files.at("link2"), std::string(test::kLinkContent) + "target");
+    EXPECT_EQ(files.at("dangling2"), std::string(test::kLinkContent) + "nowhere");
+    EXPECT_EQ(readFile(dir / "target"), "T");
+}
+
+// The bytes go to a file with no name until they are complete: no other entry ever shows up in
+// the folder, whether the copy succeeds or fails.
+TEST(CopyFileNoReplace, LeavesNoTemporaryNameBehind)
+{
+    TempFolder from;
+    TempFolder to;
+    writeFile(from / "big", bytesOfSize(1 << 20));
+    ASSERT_FALSE(CopyFileNoReplace(from / "big", to / "copy"));
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(CopyFileNoReplace(from / "big", to / "failed"), std::errc::file_too_large);
+    }
+    EXPECT_EQ(to.names(), std::vector<std::string>{"copy"});
+}
+
 TEST(DeleteFileEntry, DeletesFilesButNotFolders)
 {
     TempFolder dir;

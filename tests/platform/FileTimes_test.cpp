@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,62 @@ TEST_F(SetFileTimeStampsTest, AMissingPathReportsNothingAndCreatesNothing)
     }
     EXPECT_FALSE(test::exists(m_dir / "missing"));
     EXPECT_EQ(statOf(m_dir / "file").st_mtim.tv_sec, kOldModification);
+}
+
+// The run logs only what was written: no creation time where the file system takes none, and a
+// link's own time, never its target's.
+TEST_F(SetFileTimeStampsTest, EntryTimesReportWhatWasWritten)
+{
+    makeEntries();
+    ASSERT_EQ(::symlink("file", (m_dir / "link").c_str()), 0);
+    OpenFolder folder;
+    ASSERT_FALSE(folder.open(m_dir.path()));
+    ASSERT_FALSE(CanSetCreationTime(folder)) << "a Linux file system here, not NTFS";
+    const DateTime when = dateTime(2020, 5, 6, 7, 8, 9);
+    struct Case
+    {
+        int mode;
+        const char* name;
+        int written;
+    };
+    const Case cases[] = {{0, "file", 0}, {1, "file", 0}, {3, "link", 2}, {3, "folder", 2}, {2, "missing", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.name);
+        EXPECT_EQ(SetEntryTimes(folder, c.name, c.mode, when, when), c.written);
+    }
+    EXPECT_EQ(statOf(m_dir / "link").st_mtim.tv_sec, test::localSeconds(2020, 5, 6, 7, 8, 9));
+    EXPECT_EQ(statOf(m_dir / "file").st_mtim.tv_sec, kOldModification) << "the link's target is not touched";
+    EXPECT_EQ(SetEntryTimes(folder, "file", 2, when, when), 2);
+    EXPECT_EQ(statOf(m_dir / "file").st_mtim.tv_sec, test::localSeconds(2020, 5, 6, 7, 8, 9));
+}
+
+// NTFS mounted by ntfs-3g takes a creation time; only a machine with such a mount can show it.
+TEST(NtfsCreationTime, IsWrittenWhereTheFileSystemTakesIt)
+{
+    std::string mountPoint;
+    std::istringstream mounts(test::readFile("/proc/self/mounts").value_or(""));
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string device;
+        std::string point;
+        std::string type;
+        fields >> device >> point >> type;
+        if (type == "fuseblk" || type == "ntfs" || type == "ntfs3") {
+            mountPoint = point;
+            break;
+        }
+    }
+    OpenFolder folder;
+    if (mountPoint.empty() || folder.open(mountPoint) || !CanSetCreationTime(folder) ||
+        ::access(mountPoint.c_str(), W_OK) != 0) {
+        GTEST_SKIP() << "no writable NTFS folder mounted by ntfs-3g here";
+    }
+    TempFolder dir(mountPoint);
+    test::writeFile(dir / "a", "A");
+    OpenFolder ntfs;
+    ASSERT_FALSE(ntfs.open(dir.path()));
+    EXPECT_EQ(SetEntryTimes(ntfs, "a", 3, dateTime(2005, 6, 7, 8, 9, 10), dateTime(2006, 1, 1)), 3);
+    EXPECT_EQ(test::creationText(dir / "a"), "2005/06/07 08:09:10");
 }
 
 } // namespace

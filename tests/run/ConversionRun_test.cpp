@@ -368,7 +368,9 @@ TEST_F(RunFixture, DestinationWithoutWriteRightFails)
     EXPECT_FALSE(test::exists(dst + "/b"));
 }
 
-TEST_F(RunFixture, TimeModeFollowsTheCheckBoxesAndOnlyModificationCanBeWritten)
+// Linux file systems take no creation time: the log says only what was written, and shows the
+// creation time the entry really has.
+TEST_F(RunFixture, TimeModeLogsWhatWasWrittenAndTheRealCreationTime)
 {
     struct Case
     {
@@ -379,9 +381,9 @@ TEST_F(RunFixture, TimeModeFollowsTheCheckBoxesAndOnlyModificationCanBeWritten)
     };
     const Case cases[] = {
         {false, false, "0", false},
-        {true, false, "1", false},
+        {true, false, "0", false},
         {false, true, "2", true},
-        {true, true, "3", true},
+        {true, true, "2", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loggedMode);
@@ -395,6 +397,7 @@ TEST_F(RunFixture, TimeModeFollowsTheCheckBoxesAndOnlyModificationCanBeWritten)
         ASSERT_EQ(result.log.size(), 1u);
         EXPECT_EQ(result.log[0].TimeMode, c.loggedMode);
         EXPECT_EQ(test::modificationText(src + "/b"), c.modificationWritten ? kNewModified : kOldModified);
+        EXPECT_EQ(result.log[0].NewCreated, c.creation ? test::creationText(src + "/b") : kNewCreated);
         ::unlink((src + "/b").c_str());
     }
 }
@@ -436,10 +439,14 @@ TEST_F(RunFixture, FiveRowRunGivesItsSummaryAndLogFileByteForByte)
 
     const std::string times = "\t2001/01/01 00:00:00\t2001/01/01 00:00:00\t";
     const std::string newTimes = "\t2009/01/02 03:04:05\t2009/01/02 03:04:05\r\n";
-    const std::string expected = "0 COPY         3 " + src + "/a" + times + dst + "/A" + newTimes + //
-                                 "0 COPY   ERROR 0 " + src + "/b" + times + dst + "/B" + newTimes + //
-                                 "0 COPY         3 " + src + "/c" + times + dst + "/C" + newTimes + //
-                                 "0 COPY         3 " + src + "/d" + times + dst + "/D" + newTimes;
+    // The copies' creation time is the moment they were made: no other could be given them.
+    const auto made = [&](const char* name) {
+        return "\t" + test::creationText(dst + "/" + name) + "\t2009/01/02 03:04:05\r\n";
+    };
+    const std::string expected = "0 COPY         2 " + src + "/a" + times + dst + "/A" + made("A") + //
+                                 "0 COPY   ERROR 0 " + src + "/b" + times + dst + "/B" + newTimes +  //
+                                 "0 COPY         2 " + src + "/c" + times + dst + "/C" + made("C") + //
+                                 "0 COPY         2 " + src + "/d" + times + dst + "/D" + made("D");
     const std::string logPath = root / LogFileName(test::dateTime(2024, 1, 5, 9, 3, 7));
     ASSERT_FALSE(WriteLogFile(logPath, result.log));
     EXPECT_EQ(logPath, root / "20240105090307Zenkaru.log");

@@ -130,16 +130,31 @@ TEST_F(LogFileFixture, UnwritablePlacesReportTheSystemReason)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"20240105090307Zenkaru.log"});
 }
 
-// Such a line would read back as other rows, or another number of texts.
-TEST_F(LogFileFixture, TabOrLineBreakInATextRefusesTheWholeFile)
+// Names holding tabs or line breaks are renamed too (cleaning them is what a run may be for), so
+// their rows are written with escapes and read back as they were.
+TEST_F(LogFileFixture, TabsLineBreaksAndBackslashesAreEscapedAndReadBack)
 {
-    test::writeFile(path, "kept");
-    for (const char* name : {"/a\tb", "/a\nb", "/a\rb"}) {
+    struct Case
+    {
+        std::string name;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/a\tb", "/a\\tb"},  {"/a\nb", "/a\\nb"},           {"/a\rb\r", "/a\\rb\\r"},
+        {"/a\\b", "/a\\\\b"}, {"/\\t\t\\", "/\\\\t\\t\\\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
         std::vector<LogEntry> withName = rows;
-        withName.push_back(sampleRow(1, true, 0, name));
-        EXPECT_EQ(WriteLogFile(path, withName), std::errc::invalid_argument);
-        EXPECT_EQ(test::readFile(path), "kept");
+        withName.push_back(sampleRow(1, true, 0, c.name, c.name + "2"));
+        ASSERT_FALSE(WriteLogFile(path, withName));
+        const std::string text = test::readFile(path).value();
+        EXPECT_NE(text.find(std::string(" ") + c.written + "\t"), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+        EXPECT_EQ(ParseLogText(text), withName);
     }
+    // A backslash before anything else, as a log written before escapes could hold, stays itself.
+    EXPECT_EQ(UnescapeText("C:\\data\\x\\"), "C:\\data\\x\\");
 }
 
 TEST(ResultLog, ParseReadsBackWhatWasWritten)

@@ -74,6 +74,7 @@ protected:
     const std::string dst = root / "dst";
 };
 
+// A copy is deleted and its original left alone, times included: the run never changed them.
 TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
 {
     struct Case
@@ -100,6 +101,7 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
         } else {
             putFiles({"a"});
         }
+        const std::string ownTime = test::modificationText(src + "/a");
         ConversionResult result = run(c.operation, destination, {"a"}, {"b"}, c.folder);
         ASSERT_EQ(result.failures, 0);
         ASSERT_TRUE(test::exists(destination + "/b"));
@@ -109,7 +111,8 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
         EXPECT_EQ(UndoResultText(undo), message(1, 0, 1, 0));
         EXPECT_TRUE(result.log.empty());
         EXPECT_FALSE(test::exists(destination + "/b"));
-        EXPECT_EQ(test::modificationText(src + "/a"), kListedTime);
+        const bool copiedFile = c.operation == opCopy && !c.folder;
+        EXPECT_EQ(test::modificationText(src + "/a"), copiedFile ? ownTime : kListedTime);
         EXPECT_EQ(test::readFile(c.folder ? src + "/a/inner" : src + "/a"), c.folder ? "inner" : "a");
         std::filesystem::remove_all(src + "/a");
     }
@@ -252,6 +255,102 @@ TEST_F(UndoFixture, RowsReadBackFromASavedLogUndoTheRun)
     EXPECT_EQ(test::readFile(src + "/b"), "b");
     EXPECT_FALSE(test::exists(dst + "/x"));
     EXPECT_FALSE(test::exists(dst + "/b"));
+}
+
+// A copy may be the only file left, or hold edits made since the run: undo deletes it only while
+// its original is there and it is as the run left it.
+TEST_F(UndoFixture, ACopyIsDeletedOnlyWhileItsOriginalIsThereAndItIsUnchanged)
+{
+    struct Case
+    {
+        const char* title;
+        void (*after)(const std::string& original, const std::string& copy);
+        bool withFacts; // the journal's size and time, or only the log's text
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&, const std::string&) {}, true, true},
+        {"unchanged, saved log", [](const std::string&, const std::string&) {}, false, true},
+        {"original deleted", [](const std::string& original, const std::string&) { ::unlink(original.c_str()); }, true,
+         false},
+        {"copy edited", [](const std::string&, const std::string& copy) { test::writeFile(copy, "edited"); }, true,
+         false},
+        {"copy edited, saved log", [](const std::string&, const std::string& copy) { test::writeFile(copy, "x"); },
+         false, false},
+        // The same second: only the size the journal recorded tells the edit.
+        {"copy grown within its second",
+         [](const std::string&, const std::string& copy) {
+             const struct stat before = test::statOf(copy);
+             test::writeFile(copy, "aa");
+             test::setModificationTime(copy, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        putFiles({"a"});
+        ConversionRequest r;
+        r.sourceFolder = src;
+        r.destinationFolder = dst;
+        r.operation = opCopy;
+        r.targets = {{"a", "1 KB", "txt", kListedTime, kListedTime}};
+        r.newNames = {{"b", kListedTime, test::modificationText(src + "/a")}};
+        ConversionResult result = ExecuteConversion(r);
+        ASSERT_EQ(result.failures, 0);
+        c.after(src + "/a", dst + "/b");
+        const std::string copy = test::readFile(dst + "/b").value();
+
+        const UndoResult undo = c.withFacts ? UndoConversion(result.log, result.copies) : UndoConversion(result.log);
+        EXPECT_EQ(undo.failed, c.deleted ? 0 : 1);
+        EXPECT_EQ(test::exists(dst + "/b"), !c.deleted);
+        if (!c.deleted) {
+            EXPECT_EQ(test::readFile(dst + "/b"), copy);
+        }
+        std::filesystem::remove_all(dst);
+        std::filesystem::remove_all(src);
+        ::mkdir(src.c_str(), 0755);
+        ::mkdir(dst.c_str(), 0755);
+    }
+}
+
+// A run works in one source and one destination folder: a log that names others, or paths that
+// depend on where undo runs, was not written by a run and is refused before anything is touched.
+TEST_F(UndoFixture, AForeignLogIsRefusedWhole)
+{
+    putFiles({"a", "b"});
+    const ConversionResult result = run(opRename, src, {"a", "b"}, {"x", "y"});
+    ASSERT_EQ(result.failures, 0);
+    struct Case
+    {
+        const char* title;
+        std::size_t row;
+        std::string LogEntry::*path;
+        std::string value;
+        UndoRefusal refusal;
+    };
+    const Case cases[] = {
+        {"relative old path", 1, &LogEntry::OldPath, "src/b", UndoRefusal::RelativePath},
+        {"relative new path", 0, &LogEntry::NewPath, "x", UndoRefusal::RelativePath},
+        {"a step up", 1, &LogEntry::NewPath, src + "/../src/y", UndoRefusal::ParentStep},
+        {"a step up at the end", 1, &LogEntry::OldPath, src + "/..", UndoRefusal::ParentStep},
+        {"another source folder", 1, &LogEntry::OldPath, dst + "/b", UndoRefusal::SeveralSourceFolders},
+        {"another destination folder", 1, &LogEntry::NewPath, root / "y", UndoRefusal::SeveralDestinationFolders},
+    };
+    const test::FolderSnapshot before = test::snapshot(src);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<LogEntry> rows = result.log;
+        rows[c.row].*c.path = c.value;
+        const std::vector<LogEntry> kept = rows;
+        const UndoResult undo = UndoConversion(rows);
+        EXPECT_EQ(undo.refusal, c.refusal);
+        EXPECT_EQ(undo.refusedRow, c.row);
+        EXPECT_EQ(rows, kept);
+        EXPECT_EQ(test::snapshot(src), before);
+    }
+    std::vector<LogEntry> rows = result.log;
+    EXPECT_EQ(UndoConversion(rows).refusal, UndoRefusal::None);
+    EXPECT_EQ(test::snapshot(src), (test::FolderSnapshot{{"a", "a"}, {"b", "b"}}));
 }
 
 } // namespace

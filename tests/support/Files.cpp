@@ -116,12 +116,27 @@ std::string modificationText(const std::string& path)
         FileTimeToLocalDateTime(FileTimeFromUnixTime(t.tv_sec, static_cast<std::uint32_t>(t.tv_nsec))));
 }
 
+std::string creationText(const std::string& path)
+{
+    struct statx info = {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MTIME | STATX_BTIME, &info) != 0) {
+        fail("cannot stat", path);
+    }
+    const struct statx_timestamp& t = (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime : info.stx_mtime;
+    return FormatDateTimeText(FileTimeToLocalDateTime(FileTimeFromUnixTime(t.tv_sec, t.tv_nsec)));
+}
+
 FolderSnapshot snapshot(const std::string& folder)
 {
     FolderSnapshot entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string path = entry.path().string();
-        entries[entry.path().filename().string()] = entry.is_directory() ? kFolderContent : readFile(path).value_or("");
+        std::string& content = entries[entry.path().filename().string()];
+        if (entry.is_symlink()) {
+            content = kLinkContent + std::filesystem::read_symlink(entry.path()).string();
+        } else {
+            content = entry.is_directory() ? kFolderContent : readFile(path).value_or("");
+        }
     }
     return entries;
 }

@@ -34,9 +34,15 @@ void setModificationTime(const std::string& path, std::int64_t seconds, long nan
 // The file's modification time as the lists show it, in the local time zone.
 std::string modificationText(const std::string& path);
 
-// Name → content of a folder's entries; a subfolder's content reads "<folder>".
+// The entry's creation time as the lists and the run's log show it: its birth time where the file
+// system keeps one, else its modification time; a link is not followed.
+std::string creationText(const std::string& path);
+
+// Name → content of a folder's entries; a subfolder's content reads "<folder>", a symbolic link's
+// "<link>" followed by its target.
 using FolderSnapshot = std::map<std::string, std::string>;
 inline constexpr const char* kFolderContent = "<folder>";
+inline constexpr const char* kLinkContent = "<link>";
 FolderSnapshot snapshot(const std::string& folder);
 
 } // namespace zenkaru::test

@@ -36,8 +36,13 @@ TempFolder::~TempFolder()
 
 std::vector<std::string> TempFolder::names() const
 {
+    return namesIn(m_path);
+}
+
+std::vector<std::string> TempFolder::namesIn(const std::string& folder)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -22,6 +22,8 @@ public:
 
     // The names of the entries in the folder itself, sorted.
     std::vector<std::string> names() const;
+    // The same for any folder.
+    static std::vector<std::string> namesIn(const std::string& folder);
 
 private:
     std::string m_path;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "ui/ScriptedUserDialogs.h"
+#include "support/CommandRunner.h"
 #include "support/FixedClock.h"
 #include "support/TempFolder.h"
 #include "types/FileEntry.h"
@@ -62,7 +63,11 @@ public:
     ScriptedUserDialogs& dialogs() { return m_dialogs; }
     UnitHead& head() { return m_head; }
 
+    // Where the runs' journals go.
+    const StateFolder& state() const { return m_state; }
+
 private:
+    StateFolder m_state;
     TempFolder m_program;
     TempFolder m_documents;
     UnitHead m_head;

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "run/ResultLog.h"
+#include "run/RunRecord.h"
+#include "support/Files.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
@@ -41,6 +44,8 @@ private slots:
     void logThatCannotBeSaved();
     void undoRenameShowsTheLastLog();
     void noInputWhileTheRunWorks();
+    void runIsRecordedInTheHistory();
+    void noPlaceForTheRecordRefusesTheRun();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -309,6 +314,46 @@ void RunAndLogTest::noInputWhileTheRunWorks()
     QVERIFY(window.isVisible());
     QCOMPARE(window.oldRows().size(), 3003);
     QVERIFY(window.oldRows().rows().front().Name.starts_with("n"));
+}
+
+// The window records its run in the history folder the command line uses, as it goes, and marks
+// the record when the run is undone, so that a crash or a restart loses neither.
+void RunAndLogTest::runIsRecordedInTheHistory()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.ckboxDelete->setChecked(false);
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    const std::string runs = m_fixture->state().runs();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        const std::vector<std::string> journals = TempFolder::namesIn(runs);
+        QCOMPARE(journals.size(), std::size_t{1});
+        const std::string path = runs + "/" + journals.front();
+        const std::optional<RunRecord> record = ParseRunRecord(readFile(path).value_or(""));
+        QVERIFY(record && record->complete());
+        QVERIFY(record->rows == m_fixture->log().rows().rows());
+        QVERIFY(record->copies[0].has_value());
+
+        m_fixture->dialogs().expectMessageMatching(QStringLiteral("^ファイル名を元に戻しました。"));
+        QTest::mouseClick(m_fixture->log().form()->btnUndo, Qt::LeftButton);
+        QVERIFY(readFile(path).value().find("\r\n#UNDONE\t") != std::string::npos);
+    });
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+}
+
+void RunAndLogTest::noPlaceForTheRecordRefusesTheRun()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    writeFile(m_fixture->state().path() + "/zenkaru", "a file where the history folder would go");
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    m_fixture->dialogs().expectError(QStringLiteral("^エラーが発生しました。\r\n変換ログを記録できません。"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    // The targets stay chosen.
+    QCOMPARE(window.objRows().size(), 3);
 }
 
 QTEST_MAIN(RunAndLogTest)

@@ -1,0 +1,270 @@
+#include "run/RunJournal.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "run/ConversionRun.h"
+#include "run/ResultLog.h"
+#include "run/RunRecord.h"
+#include "run/Undo.h"
+#include "support/Faults.h"
+#include "support/Files.h"
+#include "support/TempFolder.h"
+#include "support/Times.h"
+
+namespace zenkaru {
+namespace {
+
+using test::TempFolder;
+
+constexpr const char* kTime = "2001/02/03 04:05:06";
+
+FileEntry file(const std::string& name)
+{
+    return {name, "1 KB", "txt", kTime, kTime};
+}
+
+NewNameEntry newName(const std::string& name)
+{
+    return {name, kTime, kTime};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+class JournalFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::mkdir(src.c_str(), 0755);
+        ::mkdir(dst.c_str(), 0755);
+    }
+
+    ConversionRequest request(ConversionOperation operation, const std::string& destination) const
+    {
+        ConversionRequest r;
+        r.sourceFolder = src;
+        r.destinationFolder = destination;
+        r.operation = operation;
+        return r;
+    }
+
+    TempFolder root;
+    const std::string src = root / "src";
+    const std::string dst = root / "dst";
+    const std::string journalPath = root / "run.journal";
+};
+
+// The journal is the log plus its own lines: each row's intent before its outcome, the facts of
+// each copy, the end marker with the counts.
+TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
+{
+    for (const char* name : {"a", "b", "c"}) {
+        test::writeFile(src + "/" + name, name);
+    }
+    test::writeFile(dst + "/B", "taken");
+    ConversionRequest r = request(opCopy, dst);
+    r.targets = {file("a"), FileEntry{}, file("b"), file("c"), file("../x")};
+    r.newNames = {newName("A"), newName("-"), newName("B"), newName("C"), newName("X")};
+
+    RunJournal journal;
+    ASSERT_FALSE(journal.create(journalPath));
+    const ConversionResult result = ExecuteConversion(r, journal);
+    ASSERT_EQ(result.failures, 2);
+    ASSERT_FALSE(result.stopped);
+
+    const std::string text = test::readFile(journalPath).value();
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 11u) << text;
+    EXPECT_TRUE(lines[0].starts_with("#ZENKARU-JOURNAL\t1\t")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("\t" + src + "\t" + dst)) << lines[0];
+    EXPECT_EQ(lines[1], "> " + FormatLogLine(result.log[0]).substr(0, lines[2].size()));
+    EXPECT_EQ(lines[2] + "\r\n", FormatLogLine(result.log[0]));
+    EXPECT_EQ(lines[3], "#COPY\t1\t" + std::to_string(test::statOf(dst + "/A").st_mtim.tv_sec));
+    EXPECT_TRUE(lines[4].starts_with("> 0 COPY         0 ")) << "intent of the copy onto B";
+    EXPECT_TRUE(lines[5].starts_with("0 COPY   ERROR 0 ")) << lines[5];
+    EXPECT_TRUE(lines[9].starts_with("0 COPY   ERROR 0 ")) << "a name that leaves its folder: no intent";
+    EXPECT_TRUE(lines[8].starts_with("#COPY\t")) << lines[8];
+    EXPECT_TRUE(lines[10].starts_with("#END\t")) << lines[10];
+    EXPECT_TRUE(lines[10].ends_with("\t5\t1\t2\t0")) << lines[10];
+
+    const std::optional<RunRecord> record = ParseRunRecord(text);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->journal);
+    EXPECT_TRUE(record->complete());
+    EXPECT_EQ(record->sourceFolder, src);
+    EXPECT_EQ(record->rows, result.log);
+    EXPECT_EQ(record->copies, result.copies);
+    ASSERT_TRUE(result.copies[0]);
+    EXPECT_FALSE(result.copies[1]);
+    EXPECT_EQ(record->end->rows, 5);
+    EXPECT_EQ(record->end->failures, 2);
+    EXPECT_EQ(ParseLogText(text), result.log);
+
+    std::string saved;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line[0] != '#' && line[0] != '>') {
+            saved += line + "\r\n";
+        }
+    }
+    ASSERT_FALSE(WriteLogFile(root / "saved.log", result.log));
+    EXPECT_EQ(test::readFile(root / "saved.log"), saved) << "without its own lines, the journal is the saved log";
+}
+
+// A row whose outcome never reached the journal is settled by what the disk shows.
+TEST_F(JournalFixture, AnUnfinishedRowIsSettledFromTheDisk)
+{
+    struct Case
+    {
+        bool oldThere;
+        bool newThere;
+        const char* result;
+    };
+    const Case cases[] = {
+        {true, false, "ERROR"},
+        {false, true, "     "},
+        {true, true, "ERROR"},
+        {false, false, "ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldThere) + std::to_string(c.newThere));
+        ::unlink((src + "/a").c_str());
+        ::unlink((src + "/b").c_str());
+        if (c.oldThere) {
+            test::writeFile(src + "/a", "a");
+        }
+        if (c.newThere) {
+            test::writeFile(src + "/b", "b");
+        }
+        std::vector<LogEntry> rows;
+        AddLogItem(rows, 1, true, 2, src + "/a", kTime, kTime, src + "/b", kTime, kTime);
+        const std::string intent = "> " + FormatLogLine(rows[0]);
+        // The writer was stopped in the middle of its next line, which holds nothing that happened.
+        const std::string text = "#ZENKARU-JOURNAL\t1\t" + std::string(kTime) + "\t" + src + "\t" + src + "\r\n" +
+                                 intent + intent.substr(0, 20);
+
+        std::optional<RunRecord> record = ParseRunRecord(text);
+        ASSERT_TRUE(record);
+        EXPECT_FALSE(record->complete());
+        ASSERT_EQ(record->rows.size(), 1u);
+        EXPECT_EQ(record->unfinished, std::vector<std::size_t>{0});
+        SettleUnfinishedRows(*record);
+        EXPECT_EQ(record->rows[0].ResultText, c.result);
+        EXPECT_EQ(record->rows[0].TimeMode, std::string(c.result) == "ERROR" ? "0" : "2");
+        const std::optional<std::vector<LogEntry>> read = ParseLogText(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, record->rows);
+    }
+}
+
+TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
+{
+    std::vector<LogEntry> rows;
+    AddLogItem(rows, 1, true, 0, "/f/a", kTime, kTime, "/f/b", kTime, kTime);
+    AddLogItem(rows, 1, true, 0, "/f/c", kTime, kTime, "/f/d", kTime, kTime);
+    const std::string head = "#ZENKARU-JOURNAL\t1\t" + std::string(kTime) + "\t/f\t/f\r\n";
+    const std::string a = FormatLogLine(rows[0]);
+    const std::string c = FormatLogLine(rows[1]);
+    const std::string end = "#END\t" + std::string(kTime) + "\t2\t0\t0\t0\r\n";
+    struct Case
+    {
+        std::string text;
+        int errorLine;
+    };
+    const Case cases[] = {
+        {head + "> " + a + c, 3},                     // an outcome of another row than the intent
+        {head + "#COPY\t1\t2\r\n", 2},                // facts without a row
+        {head + a + end + c, 4},                      // a row after the end
+        {head + a + end + end, 4},                    // two ends
+        {head + "> 9 RENAME       0 x\r\n", 2},       // an intent that is no log line
+        {head + a + "#END\t" + kTime + "\tx\r\n", 3}, // an end without counts
+    };
+    for (const Case& bad : cases) {
+        int errorLine = 0;
+        EXPECT_FALSE(ParseRunRecord(bad.text, &errorLine)) << bad.text;
+        EXPECT_EQ(errorLine, bad.errorLine) << bad.text;
+    }
+    // Lines of later versions, and undo markers, are passed over or kept.
+    const std::optional<RunRecord> good =
+        ParseRunRecord(head + "#LATER\tsomething\r\n" + a + c + end + "#UNDONE\t" + kTime + "\t2\t0\t0\r\n");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->rows, rows);
+    ASSERT_EQ(good->undos.size(), 1u);
+    EXPECT_EQ(good->undos[0].rows, 2);
+}
+
+// A journal that can't be written stops the run at once: every row done is in it, whole, and undo
+// puts every one back.
+TEST_F(JournalFixture, AWriteFailureStopsTheRunAndLosesNoRecord)
+{
+    std::vector<std::string> names;
+    ConversionRequest r = request(opRename, src);
+    for (int i = 0; i < 200; ++i) {
+        names.push_back("file" + std::to_string(1000 + i));
+        test::writeFile(src + "/" + names.back(), names.back());
+        r.targets.push_back(file(names.back()));
+        r.newNames.push_back(newName("new" + std::to_string(1000 + i)));
+    }
+    RunJournal journal;
+    ASSERT_FALSE(journal.create(journalPath));
+    ConversionResult result;
+    {
+        const test::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.set());
+        result = ExecuteConversion(r, journal);
+    }
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.journalError, std::errc::file_too_large);
+    EXPECT_GT(result.rows, 10);
+    EXPECT_LT(result.rows, 200);
+    EXPECT_EQ(static_cast<int>(result.log.size()), result.rows);
+    EXPECT_EQ(test::snapshot(src).size(), 200u);
+    EXPECT_TRUE(test::exists(src + "/" + names[static_cast<std::size_t>(result.rows)])) << "the next row not done";
+
+    const std::string text = test::readFile(journalPath).value();
+    EXPECT_LE(text.size(), 16u * 1024);
+    EXPECT_TRUE(text.ends_with("\r\n")) << "whole lines only";
+    std::optional<RunRecord> record = ParseRunRecord(text);
+    ASSERT_TRUE(record);
+    SettleUnfinishedRows(*record);
+    EXPECT_EQ(record->rows, result.log) << "the last row's outcome, settled from the disk";
+
+    const UndoResult undo = UndoConversion(record->rows);
+    EXPECT_EQ(undo.failed, 0);
+    std::vector<std::string> after;
+    for (const auto& [name, content] : test::snapshot(src)) {
+        EXPECT_EQ(content, name);
+        after.push_back(name);
+    }
+    EXPECT_EQ(after, names);
+}
+
+TEST_F(JournalFixture, AnUndoIsMarkedAtTheEnd)
+{
+    test::writeFile(journalPath, "#ZENKARU-JOURNAL\t1\t" + std::string(kTime) + "\t/f\t/f\r\n> 1 RENAME  ");
+    ASSERT_FALSE(MarkJournalUndone(journalPath, {kTime, 3, 1, 0}));
+    const std::string text = test::readFile(journalPath).value();
+    EXPECT_TRUE(text.ends_with("/f\r\n#UNDONE\t2001/02/03 04:05:06\t3\t1\t0\r\n")) << text;
+    const std::optional<RunRecord> record = ParseRunRecord(text);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->undos.size(), 1u);
+    EXPECT_EQ(record->undos[0].skipped, 1);
+    EXPECT_EQ(MarkJournalUndone(root / "missing", {}), std::errc::no_such_file_or_directory);
+}
+
+} // namespace
+} // namespace zenkaru
