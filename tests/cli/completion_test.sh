@@ -37,12 +37,15 @@ expect()
     fi
 }
 
-expect '' '*check*list*preview*run*save-format*undo*'
+expect '' '*check*history*list*preview*run*save-format*undo*'
 expect 'pre' 'preview'
 expect '-' '--help'
 expect 'run --' '*--dest*--format*--help*--log*--natural*--set*'
 expect 'list --' '*--format*--natural*--set*'
 expect 'list --l' ''
+expect 'undo -' '--help --last'
+expect 'history -' '--help'
+expect 'run --log x.log --f' '--force --format'
 expect 'preview --set cbboxF' 'cbboxFName='
 expect 'preview --set ckboxU' 'ckboxUNowTime= ckboxUTime= ckboxUZero='
 expect 'preview --set rdgpMode=' '0 1 2 3 4 5'
