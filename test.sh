@@ -11,6 +11,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# In CI, the Debian package of that build: made, installed on the machine, checked and removed.
+if [ "${CI:-}" = "true" ]; then
+    scripts/check-package.sh build
+fi
+
 # In CI, the core and the command line once without Qt, as a machine without it builds them.
 if [ "${CI:-}" = "true" ]; then
     cmake -S . -B build-nogui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENKARU_BUILD_GUI=OFF -DZENKARU_BUILD_TESTS=OFF \

@@ -32,12 +32,18 @@ QString ProgramFolderFor(const QString& executableFolder, bool writable)
     return withSlash(config) + QStringLiteral("zenkaru/");
 }
 
+bool IsInstalledCopy(const QString& executableFolder)
+{
+    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/org.zenkaru.Zenkaru.desktop"));
+}
+
 AppLocations DefaultAppLocations()
 {
     AppLocations locations;
     const QString executableFolder = QCoreApplication::applicationDirPath();
-    locations.programFolder =
-        ProgramFolderFor(executableFolder, ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0);
+    const bool portable =
+        !IsInstalledCopy(executableFolder) && ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0;
+    locations.programFolder = ProgramFolderFor(executableFolder, portable);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     locations.documentsFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     return locations;

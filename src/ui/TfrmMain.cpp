@@ -1551,6 +1551,17 @@ bool TfrmMain::cbboxNewFolderKeyPress()
     return true;
 }
 
+void TfrmMain::openStartFolder(const QString& folder)
+{
+    if (!isExistingFolder(folder)) {
+        m_dialogs.message(this, QStringLiteral("指定されたフォルダがありません。"));
+        return;
+    }
+    ui->cbboxOldFolder->setEditText(folder);
+    AddOldFolderHistory(folder);
+    RefreshFromOldFolder();
+}
+
 void TfrmMain::WMDropFiles(const QStringList& paths)
 {
     if (paths.size() >= 2) {

@@ -151,6 +151,9 @@ public:
     bool cbboxNewFolderKeyPress();
     // Items dropped from a file manager, as local paths.
     void WMDropFiles(const QStringList& paths);
+    // The folder given on the command line, once start-up has run: listed as if chosen with the
+    // folder dialog, or the message for a folder that is not there.
+    void openStartFolder(const QString& folder);
 
     // The run and undo
     void RenameExecute();

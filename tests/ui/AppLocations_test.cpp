@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/AppLocations.h"
@@ -12,6 +14,7 @@ class AppLocationsTest : public QObject
 private slots:
     void programFolder_data();
     void programFolder();
+    void installedCopy();
     void documentsFolderExists();
 };
 
@@ -40,6 +43,22 @@ void AppLocationsTest::programFolder()
     }
     QCOMPARE(ProgramFolderFor(QStringLiteral("/opt/zenkaru/bin"), writable), expected);
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+void AppLocationsTest::installedCopy()
+{
+    // A prefix as `cmake --install --prefix ~/.local` leaves it: bin/ can be written to, yet the
+    // settings must not land among the programs.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+    const QString bin = prefix.path() + QStringLiteral("/bin");
+    QVERIFY(!IsInstalledCopy(bin));
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/applications")));
+    QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.Zenkaru.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.close();
+    QVERIFY(IsInstalledCopy(bin));
+    QVERIFY(!IsInstalledCopy(prefix.path()));
 }
 
 void AppLocationsTest::documentsFolderExists()

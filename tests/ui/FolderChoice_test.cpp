@@ -39,7 +39,6 @@ private slots:
     void vanishedFolderIsSaid();
 
 private:
-    static QStringList items(const QComboBox* box);
     QString folder(const QString& name) const { return m_fixture->documents() + QLatin1Char('/') + name; }
 
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -68,27 +67,18 @@ void FolderChoiceTest::cleanup()
     m_fixture.reset();
 }
 
-QStringList FolderChoiceTest::items(const QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i) {
-        list.append(box->itemText(i));
-    }
-    return list;
-}
-
 void FolderChoiceTest::historyMergesIgnoringCase()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     // Start-up put the documents folder at the top of both histories.
-    QCOMPARE(items(ui.cbboxOldFolder), QStringList({m_fixture->documents()}));
-    QCOMPARE(items(ui.cbboxNewFolder), QStringList({m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({m_fixture->documents()}));
 
     window.AddOldFolderHistory(folder("Photos"));
     window.AddOldFolderHistory(folder("A"));
     window.AddOldFolderHistory(folder("photos").toUpper());
-    QCOMPARE(items(ui.cbboxOldFolder), QStringList({folder("Photos"), folder("A"), m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({folder("Photos"), folder("A"), m_fixture->documents()}));
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("Photos"));
 }
 
@@ -105,11 +95,11 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("C"));
     QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"in-C.txt"}));
     QCOMPARE(window.objRows().size(), 0);
-    QCOMPARE(items(ui.cbboxOldFolder).indexOf(folder("C")), 2);
+    QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 2);
 
     QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
-    QCOMPARE(items(ui.cbboxOldFolder).indexOf(folder("C")), 0);
-    QCOMPARE(items(ui.cbboxOldFolder).size(), 4);
+    QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 0);
+    QCOMPARE(itemsOf(ui.cbboxOldFolder).size(), 4);
 }
 
 void FolderChoiceTest::destinationFollowsUnlessFixed()
@@ -118,19 +108,19 @@ void FolderChoiceTest::destinationFollowsUnlessFixed()
     ui.cbboxOldFolder->setEditText(folder("A"));
     QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("A"));
-    QCOMPARE(items(ui.cbboxNewFolder).first(), folder("A"));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder).first(), folder("A"));
 
     // Picking a destination from its history changes only its text.
     ui.cbboxNewFolder->setCurrentIndex(1);
     emit ui.cbboxNewFolder->activated(1);
     QCOMPARE(ui.cbboxNewFolder->currentText(), m_fixture->documents());
-    QCOMPARE(items(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
 
     ui.ckboxFolder->setChecked(true);
     ui.cbboxOldFolder->setEditText(folder("B"));
     QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), m_fixture->documents());
-    QCOMPARE(items(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"in-B.txt"}));
 }
 
@@ -161,17 +151,17 @@ void FolderChoiceTest::enterMessages()
     }
     window.AddListAllExecute();
     QComboBox* box = source ? ui.cbboxOldFolder : ui.cbboxNewFolder;
-    const QStringList before = items(box);
+    const QStringList before = itemsOf(box);
     box->setEditText(text);
     m_fixture->dialogs().expectMessage(message);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QCOMPARE(items(box), before);
+    QCOMPARE(itemsOf(box), before);
     QCOMPARE(window.objRows().size(), 1);
 
     // The same box with a real folder goes through.
     box->setEditText(folder("B"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    QCOMPARE(items(box).first(), folder("B"));
+    QCOMPARE(itemsOf(box).first(), folder("B"));
     QCOMPARE(window.objRows().size(), source ? 0 : 1);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/MainWindowFixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QAbstractItemModelTester>
@@ -35,7 +36,7 @@ void MainWindowFixture::writeDefaultSettingsFiles()
     QVERIFY(ReadWriteFormatFile(toStdString(programFolder()) + "Zenkaru.fmt", 1, settings));
 }
 
-void MainWindowFixture::start()
+void MainWindowFixture::create()
 {
     AppLocations locations{programFolder(), documents()};
     m_windows = std::make_unique<ProgramWindows>(m_head, m_dialogs, locations);
@@ -44,6 +45,11 @@ void MainWindowFixture::start()
              &window().oldRows(), &window().objRows(), &window().newRows(), &log().rows()}) {
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
+}
+
+void MainWindowFixture::start()
+{
+    create();
     window().show();
 }
 
@@ -99,6 +105,15 @@ void makeFiles(const QString& folder, const QStringList& names, qint64 size)
 void makeFolder(const QString& folder, const QString& name)
 {
     QVERIFY(QDir(folder).mkpath(name));
+}
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) {
+        list.append(box->itemText(i));
+    }
+    return list;
 }
 
 QStringList namesOf(const std::vector<FileEntry>& rows)

@@ -14,6 +14,8 @@
 #include "types/NewNameEntry.h"
 #include "ui/UnitHead.h"
 
+class QComboBox;
+
 namespace Ui {
 class TfrmMain;
 }
@@ -43,11 +45,14 @@ public:
     QString documents() const { return QString::fromStdString(m_documents.path()); }
     // The option and default format files with their default records, so that start-up asks nothing.
     void writeDefaultSettingsFiles();
+    // Makes the windows, hidden.
+    void create();
     // Makes the windows and shows the main one, which runs its start-up.
     void start();
     // Closes the windows and starts afresh over the same folders.
     void restart();
 
+    ProgramWindows& windows() const { return *m_windows; }
     TfrmMain& window() const;
     Ui::TfrmMain& ui() const;
     TfrmLog& log() const;
@@ -73,6 +78,8 @@ private:
 // Files for a test folder: each name gets `size` bytes.
 void makeFiles(const QString& folder, const QStringList& names, qint64 size = 10);
 void makeFolder(const QString& folder, const QString& name);
+// The entries of a combo box's list, in order.
+QStringList itemsOf(const QComboBox* box);
 // The names of a list's rows, in order.
 QStringList namesOf(const std::vector<FileEntry>& rows);
 QStringList namesOf(const std::vector<NewNameEntry>& rows);

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a finished build folder, installs it on this machine, checks what
+# it put in place and removes it again.
+# check-package.sh BUILD-FOLDER
+set -euo pipefail
+build=$(realpath "$1")
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+rm -f "$build"/zenkaru_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(ls "$build"/zenkaru_*.deb)
+dpkg-deb --info "$deb"
+# dpkg-shlibdeps found the libraries the programs link.
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libqt6widgets6 libicu libstdc++6; do
+    if [[ $depends != *"$library"* ]]; then
+        echo "The package's Depends lacks $library: $depends" >&2
+        exit 1
+    fi
+done
+
+# One package check at a time on a machine where several builds run: each installs and removes
+# the same package.
+exec 9>"${TMPDIR:-/tmp}/zenkaru-package-check.lock"
+flock 9
+$sudo dpkg -i "$deb"
+trap '$sudo dpkg -r zenkaru' EXIT
+
+# The programs from their installed paths, without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zenkaru --version
+/usr/bin/zenkaru-cli --help >/dev/null
+echo "zenkaru-cli --help: ok"
+if ldd /usr/bin/zenkaru /usr/bin/zenkaru-cli | grep 'not found'; then
+    exit 1
+fi
+
+desktop-file-validate /usr/share/applications/org.zenkaru.Zenkaru.desktop
+appstreamcli validate --no-net /usr/share/metainfo/org.zenkaru.Zenkaru.metainfo.xml
+for file in /usr/share/icons/hicolor/scalable/apps/zenkaru.svg /usr/share/icons/hicolor/48x48/apps/zenkaru.png \
+    /usr/share/icons/hicolor/256x256/apps/zenkaru.png /usr/share/kio/servicemenus/zenkaru-dolphin.desktop \
+    /usr/share/man/man1/zenkaru.1.gz /usr/share/man/man1/zenkaru-cli.1.gz \
+    /usr/share/bash-completion/completions/zenkaru-cli; do
+    test -s "$file" || {
+        echo "Not installed: $file" >&2
+        exit 1
+    }
+done
+# The manual pages render without a warning.
+for page in zenkaru zenkaru-cli; do
+    warnings=$(MANWIDTH=100 man -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)
+    if [ -n "$warnings" ]; then
+        echo "$page.1: $warnings" >&2
+        exit 1
+    fi
+done
+echo "Installed files: ok"
+
+$sudo dpkg -r zenkaru
+trap - EXIT
+if [ -e /usr/bin/zenkaru ] || [ -e /usr/share/applications/org.zenkaru.Zenkaru.desktop ]; then
+    echo "dpkg -r left files behind" >&2
+    exit 1
+fi
+echo "Package: built, installed, checked and removed."
