@@ -25,7 +25,10 @@ namespace zenkaru {
 //
 // Times are local "yyyy/mm/dd hh:nn:ss" texts; folders are escaped as the log's texts are. Every
 // other line beginning with "#" is passed over, so that later versions can add lines. Removing the
-// lines that begin with "#" or ">" leaves a log in the saved log's format.
+// lines that begin with "#" or ">" leaves a log in the saved log's format. The rows are the steps in
+// the order they were made: in the safe order a row's step may come after others' and a cycle's
+// first row has two (to the temporary name and from it, or back), so such a record undoes from its
+// last row (UndoOrder::LastToFirst), while the run's own log holds one row per target row.
 
 inline constexpr std::string_view kJournalHead = "#ZENKARU-JOURNAL\t1";
 inline constexpr std::string_view kIntentPrefix = "> ";
