@@ -14,6 +14,10 @@ enum class PlainNameFault : std::uint8_t {
     Nul,     // the system cuts the name there
 };
 
+// A name that stays inside its folder: CheckPlainName(name) == PlainNameFault::None. Asked for every
+// name on every rebuild of the new names and for every row of a run, so it is the fast form.
+bool IsPlainName(std::string_view name);
+
 PlainNameFault CheckPlainName(std::string_view name);
 
 } // namespace zenkaru

@@ -2,44 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
+
+#include "engine/PlainName.h"
 
 namespace zenkaru {
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-
-// Whether a byte of the word is zero: the classic test, eight bytes at once.
-constexpr bool hasZeroByte(std::uint64_t word)
-{
-    return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
-}
-
-// A name that stays inside its folder; anything else would reach into another folder or the
-// folder itself. Asked for every name on every keystroke, so "/" and NUL are looked for eight
-// bytes at a time.
-bool isPlainName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..") {
-        return false;
-    }
-    constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2FULL;
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + i, 8);
-        if (hasZeroByte(word) || hasZeroByte(word ^ kSlashes)) {
-            return false;
-        }
-    }
-    for (; i < name.size(); ++i) {
-        if (name[i] == '/' || name[i] == '\0') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The rows' old and new names in one open-addressed table. A slot holds the top half of the name's
 // hash and which row's name it is, so that a probe reads a name only when the hashes agree: the
@@ -186,11 +156,11 @@ template <typename Rows> void planRows(const Rows& rows, bool sameFolder, const 
         }
         const std::string_view oldName = rows.oldName(i);
         const std::string_view newName = rows.newName(i);
-        oldPlain[i] = isPlainName(oldName);
+        oldPlain[i] = IsPlainName(oldName);
         if (oldPlain[i] && sameFolder) {
             oldHash[i] = HashName(oldName);
         }
-        if (!oldPlain[i] || !isPlainName(newName)) {
+        if (!oldPlain[i] || !IsPlainName(newName)) {
             states[i] = RowState::Invalid;
         } else if (newName.size() > kMaxNameBytes) {
             states[i] = RowState::TooLong;

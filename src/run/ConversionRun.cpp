@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/PlainName.h"
 #include "engine/PlanExecution.h"
 #include "engine/RunPlan.h"
 #include "platform/Clock.h"
@@ -13,18 +14,6 @@
 #include "run/RunJournal.h"
 
 namespace zenkaru {
-namespace {
-
-// A name that stays inside its folder. Anything else would reach into another folder or the
-// folder itself, so its row fails before the disk is touched.
-bool isPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
-} // namespace
-
 struct RunRows::State
 {
     const ConversionRequest& request;
@@ -247,7 +236,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
                                target.Modified,
                                newName.Created,
                                newName.Modified};
-            if (!inStep || !isPlainName(target.Name) || !isPlainName(newName.Name)) {
+            if (!inStep || !IsPlainName(target.Name) || !IsPlainName(newName.Name)) {
                 rows.refuse(step);
             } else if (!rows.convert(step)) {
                 break;
