@@ -1514,8 +1514,7 @@ namespace {
 
 bool isExistingFolder(const QString& path)
 {
-    const std::uint32_t word = GetFileAttributeWord(toStdString(path));
-    return word != kInvalidFileAttributes && (word & kAttributeDirectory) != 0;
+    return !CheckFolder(toStdString(path));
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 #include "engine/DatePattern.h"
 #include "engine/PlainName.h"
 #include "platform/Clock.h"
-#include "platform/FileAttributes.h"
 #include "platform/FileOperations.h"
+#include "platform/FolderListing.h"
 #include "storage/WindowFile.h"
 #include "ui/FileEntryModel.h"
 #include "ui/HelpService.h"
@@ -52,12 +52,6 @@ QString plainNameFaultText(PlainNameFault fault)
         return QStringLiteral("名前に NUL 文字は使えません。");
     }
     return {};
-}
-
-bool isFolder(const std::string& path)
-{
-    const std::uint32_t word = GetFileAttributeWord(path);
-    return word != kInvalidFileAttributes && (word & kAttributeDirectory) != 0;
 }
 
 } // namespace
@@ -208,8 +202,8 @@ void TfrmMain::FileMoveExecute()
         return;
     }
     // A file goes whole or not at all, and never onto an existing name; folders stay where they are.
-    const std::error_code error = isFolder(source) ? std::make_error_code(std::errc::is_a_directory)
-                                                   : MoveNoReplace(source, JoinPath(toStdString(folder), name));
+    const std::error_code error = !CheckFolder(source) ? std::make_error_code(std::errc::is_a_directory)
+                                                       : MoveNoReplace(source, JoinPath(toStdString(folder), name));
     if (error) {
         m_dialogs.message(this, toQString(name) + QStringLiteral("\r\n移動できません。") + reasonLine(error));
         return;
