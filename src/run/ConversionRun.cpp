@@ -27,22 +27,14 @@ struct RunRows::State
 
     State(const ConversionRequest& r, RunJournal* j, ConversionResult& out) : request(r), journal(j), result(out) {}
 
+    // The row as logged on success; fail() and giveTimes() settle it.
     LogEntry& addRow(const RunStep& step)
     {
-        std::vector<LogEntry>& log = result.log;
-        LogEntry& row = log.emplace_back();
-        row.Operation.assign(1, static_cast<char>('0' + step.operation));
-        row.OperationText = step.operation == opCopy ? "COPY  " : step.operation == opRename ? "RENAME" : "MOVE  ";
-        row.ResultText = "     ";
-        row.TimeMode.assign(1, static_cast<char>('0' + timeMode));
-        row.OldPath = JoinPath(request.sourceFolder, step.oldName);
-        row.OldCreated = step.oldCreated;
-        row.OldModified = step.oldModified;
-        row.NewPath = JoinPath(request.destinationFolder, step.newName);
-        row.NewCreated = step.newCreated;
-        row.NewModified = step.newModified;
+        AppendLogItem(result.log, step.operation, true, timeMode, JoinPath(request.sourceFolder, step.oldName),
+                      step.oldCreated, step.oldModified, JoinPath(request.destinationFolder, step.newName),
+                      step.newCreated, step.newModified);
         result.copies.emplace_back();
-        return row;
+        return result.log.back();
     }
 
     std::error_code call(const RunStep& step) const
