@@ -86,16 +86,6 @@ std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> b
     return {};
 }
 
-std::error_code ReadWholeFile(const std::string& path, std::string& text)
-{
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
-        return lastError();
-    }
-    // A folder fails in read() with its own reason.
-    return readAll(file.get(), text);
-}
-
 namespace {
 
 std::error_code openRegularFile(const std::string& path, FileDescriptor& file, struct stat& info)

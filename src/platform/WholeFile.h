@@ -15,16 +15,13 @@ namespace zenkaru {
 // from a missing one.
 std::error_code ReadFileStart(const std::string& path, std::span<std::uint8_t> buffer, std::size_t& read);
 
-// Reads the whole file into `text` (appended); the error is the system's reason.
-std::error_code ReadWholeFile(const std::string& path, std::string& text);
-
 // Opens a regular file for reading and gives its descriptor, which the caller closes. Anything else
 // is refused without waiting: a FIFO or a device under a file's name would block the reader.
 // A folder gives is_a_directory, anything else that is no regular file operation_not_supported.
 std::error_code OpenRegularFileForReading(const std::string& path, int& fd);
 
-// The whole of a file that must be a regular one, refused as above before a byte is read, so that
-// a FIFO can't keep the reader waiting and /dev/zero can't fill its memory.
+// The whole of a file that must be a regular one, appended to `text`; refused as above before a
+// byte is read, so that a FIFO can't keep the reader waiting and /dev/zero can't fill its memory.
 std::error_code ReadRegularFile(const std::string& path, std::string& text);
 
 // Reads at most the last `maxBytes` of a regular file into `text` (replacing it); `whole` tells

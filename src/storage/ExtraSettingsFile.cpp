@@ -128,7 +128,7 @@ std::error_code ReadExtraSettingsFile(const std::string& path, ExtraSettings& se
     settings = {};
     errors.clear();
     std::string text;
-    if (const std::error_code error = ReadWholeFile(path, text)) {
+    if (const std::error_code error = ReadRegularFile(path, text)) {
         return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
     }
     errors = ParseExtraSettings(text, settings);
@@ -138,7 +138,7 @@ std::error_code ReadExtraSettingsFile(const std::string& path, ExtraSettings& se
 std::error_code WriteExtraSettingsFile(const std::string& path, const ExtraSettings& settings)
 {
     std::string previous;
-    if (const std::error_code error = ReadWholeFile(path, previous)) {
+    if (const std::error_code error = ReadRegularFile(path, previous)) {
         if (error != std::errc::no_such_file_or_directory) {
             return error;
         }

@@ -68,7 +68,7 @@ TEST(ReadFileStart, AFileWithoutReadPermissionGivesTheReason)
     EXPECT_EQ(read, 0u);
 }
 
-TEST(ReadWholeFile, ReadsEveryByteOrGivesTheReason)
+TEST(ReadRegularFile, ReadsEveryByteOrGivesTheReason)
 {
     TempFolder dir;
     std::string big(200'000, '\0');
@@ -78,15 +78,17 @@ TEST(ReadWholeFile, ReadsEveryByteOrGivesTheReason)
     writeFile(dir / "big", big);
     writeFile(dir / "empty", "");
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
 
     std::string text;
-    EXPECT_FALSE(ReadWholeFile(dir / "big", text));
+    EXPECT_FALSE(ReadRegularFile(dir / "big", text));
     EXPECT_EQ(text, big);
     text = "kept";
-    EXPECT_FALSE(ReadWholeFile(dir / "empty", text));
+    EXPECT_FALSE(ReadRegularFile(dir / "empty", text));
     EXPECT_EQ(text, "kept");
-    EXPECT_EQ(ReadWholeFile(dir / "missing", text), std::errc::no_such_file_or_directory);
-    EXPECT_EQ(ReadWholeFile(dir / "folder", text), std::errc::is_a_directory);
+    EXPECT_EQ(ReadRegularFile(dir / "missing", text), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(ReadRegularFile(dir / "folder", text), std::errc::is_a_directory);
+    EXPECT_EQ(ReadRegularFile(dir / "fifo", text), std::errc::operation_not_supported);
 }
 
 TEST(OpenRegularFileForReading, RefusesWhatIsNoFileWithoutWaiting)
