@@ -113,22 +113,9 @@ struct Session
 // fields with the moment of loading. A row whose stored date is impossible keeps the time it had.
 void takeStoredTimes(const ConversionSettings& stored, Session& session)
 {
-    const AppliedTimes applied = AppliedTimesOf(stored);
-    const auto error = [](TimeStampRow row, int year, int month, int day, int hour, int minute, int second) {
-        return TimeFieldsError{row, DateTimeFields{year, month, day, hour, minute, second, 0}};
-    };
-    if (applied.creation) {
-        session.times.newCreationTime = *applied.creation;
-    } else {
-        session.creationError = error(TimeStampRow::Creation, stored.editCYear, stored.editCMonth, stored.editCDay,
-                                      stored.editCHour, stored.editCMin, stored.editCSec);
-    }
-    if (applied.modification) {
-        session.times.newModificationTime = *applied.modification;
-    } else {
-        session.modificationError = error(TimeStampRow::Modification, stored.editUYear, stored.editUMonth,
-                                          stored.editUDay, stored.editUHour, stored.editUMin, stored.editUSec);
-    }
+    const StoredTimeErrors errors = ApplyStoredTimeFields(stored, session.times);
+    session.creationError = errors.creation;
+    session.modificationError = errors.modification;
 }
 
 void loadFormatFile(const std::string& path, Session& session, std::ostream& err)

@@ -1,7 +1,5 @@
 #include "engine/TimeStampRules.h"
 
-#include <utility>
-
 namespace zenkaru {
 namespace {
 
@@ -91,21 +89,47 @@ void RunTimeStampClicks(ConversionSettings& settings, DateTime now)
     ckboxUZeroClick(settings);
 }
 
+namespace {
+
+// A row of fields and the applied time it sets.
+struct AppliedRow
+{
+    const TimeRow* row;
+    TimeStampRow name;
+    DateTime NewTimes::*target;
+};
+
+constexpr AppliedRow kAppliedCreation = {&kCreationRow, TimeStampRow::Creation, &NewTimes::newCreationTime};
+constexpr AppliedRow kAppliedModification = {&kModificationRow, TimeStampRow::Modification,
+                                             &NewTimes::newModificationTime};
+
+std::optional<TimeFieldsError> applyRow(const S& settings, const AppliedRow& row, NewTimes& times)
+{
+    const DateTimeFields fields = fieldsOf(settings, *row.row);
+    const std::optional<DateTime> value = EncodeDateTime(fields);
+    if (!value) {
+        return TimeFieldsError{row.name, fields};
+    }
+    times.*row.target = *value;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<TimeFieldsError> ApplyTimeFields(const ConversionSettings& settings, NewTimes& times)
 {
-    const std::pair<const TimeRow*, DateTime NewTimes::*> rows[] = {
-        {&kCreationRow, &NewTimes::newCreationTime},
-        {&kModificationRow, &NewTimes::newModificationTime},
-    };
-    for (const auto& [row, target] : rows) {
-        const DateTimeFields fields = fieldsOf(settings, *row);
-        const std::optional<DateTime> value = EncodeDateTime(fields);
-        if (!value) {
-            return TimeFieldsError{row == &kCreationRow ? TimeStampRow::Creation : TimeStampRow::Modification, fields};
-        }
-        times.*target = *value;
+    if (std::optional<TimeFieldsError> error = applyRow(settings, kAppliedCreation, times)) {
+        return error;
     }
-    return std::nullopt;
+    return applyRow(settings, kAppliedModification, times);
+}
+
+StoredTimeErrors ApplyStoredTimeFields(const ConversionSettings& settings, NewTimes& times)
+{
+    StoredTimeErrors errors;
+    errors.creation = applyRow(settings, kAppliedCreation, times);
+    errors.modification = applyRow(settings, kAppliedModification, times);
+    return errors;
 }
 
 } // namespace zenkaru

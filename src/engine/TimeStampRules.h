@@ -38,4 +38,14 @@ struct TimeFieldsError
 // modification row then fails.
 std::optional<TimeFieldsError> ApplyTimeFields(const ConversionSettings& settings, NewTimes& times);
 
+// The applied times a loaded file gives: each row taken from its own stored fields, whatever the
+// other row holds. A row whose fields are no real date and time keeps its time in `times` and is
+// named here.
+struct StoredTimeErrors
+{
+    std::optional<TimeFieldsError> creation;
+    std::optional<TimeFieldsError> modification;
+};
+StoredTimeErrors ApplyStoredTimeFields(const ConversionSettings& settings, NewTimes& times);
+
 } // namespace zenkaru

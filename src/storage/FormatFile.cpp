@@ -121,12 +121,4 @@ std::vector<FormatTextLoss> FormatFileTextLosses(const ConversionSettings& setti
     return losses;
 }
 
-AppliedTimes AppliedTimesOf(const ConversionSettings& settings)
-{
-    return {EncodeDateTime(settings.editCYear, settings.editCMonth, settings.editCDay, settings.editCHour,
-                           settings.editCMin, settings.editCSec),
-            EncodeDateTime(settings.editUYear, settings.editUMonth, settings.editUDay, settings.editUHour,
-                           settings.editUMin, settings.editUSec)};
-}
-
 } // namespace zenkaru

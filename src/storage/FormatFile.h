@@ -2,13 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "types/ConversionSettings.h"
-#include "types/DateTime.h"
 
 namespace zenkaru {
 
@@ -34,14 +32,5 @@ struct FormatTextLoss
     bool cut;
 };
 std::vector<FormatTextLoss> FormatFileTextLosses(const ConversionSettings& settings);
-
-// NewCreationTime and NewModificationTime as a loaded file gives them, made from the date and
-// time fields; empty where the fields are no real date and time (31 February).
-struct AppliedTimes
-{
-    std::optional<DateTime> creation;
-    std::optional<DateTime> modification;
-};
-AppliedTimes AppliedTimesOf(const ConversionSettings& settings);
 
 } // namespace zenkaru

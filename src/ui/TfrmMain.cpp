@@ -1200,21 +1200,14 @@ void TfrmMain::btnTimeClick()
 void TfrmMain::applyLoadedTimes(const ConversionSettings& record)
 {
     // A stored date that does not exist keeps the applied time it would have replaced, and says so.
-    const AppliedTimes applied = AppliedTimesOf(record);
-    if (applied.creation) {
-        m_head.NewCreationTime = *applied.creation;
-    }
-    if (applied.modification) {
-        m_head.NewModificationTime = *applied.modification;
-    }
-    if (!applied.creation) {
-        m_dialogs.message(this, invalidDateMessage({TimeStampRow::Creation,
-                                                    {record.editCYear, record.editCMonth, record.editCDay,
-                                                     record.editCHour, record.editCMin, record.editCSec, 0}}));
-    } else if (!applied.modification) {
-        m_dialogs.message(this, invalidDateMessage({TimeStampRow::Modification,
-                                                    {record.editUYear, record.editUMonth, record.editUDay,
-                                                     record.editUHour, record.editUMin, record.editUSec, 0}}));
+    NewTimes times{m_head.NewCreationTime, m_head.NewModificationTime};
+    const StoredTimeErrors errors = ApplyStoredTimeFields(record, times);
+    m_head.NewCreationTime = times.newCreationTime;
+    m_head.NewModificationTime = times.newModificationTime;
+    if (errors.creation) {
+        m_dialogs.message(this, invalidDateMessage(*errors.creation));
+    } else if (errors.modification) {
+        m_dialogs.message(this, invalidDateMessage(*errors.modification));
     }
 }
 

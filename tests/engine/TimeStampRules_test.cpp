@@ -114,5 +114,39 @@ TEST(ApplyTimeFields, TakesBothRowsOrNamesTheOneThatIsNoDate)
     EXPECT_EQ(times.newModificationTime, 0.0);
 }
 
+TEST(ApplyStoredTimeFields, TakesEachRowOnItsOwnAndNamesTheOnesThatAreNoDate)
+{
+    NewTimes times;
+    StoredTimeErrors errors = ApplyStoredTimeFields(ConversionSettings{}, times);
+    EXPECT_FALSE(errors.creation);
+    EXPECT_FALSE(errors.modification);
+    EXPECT_EQ(times.newCreationTime, EncodeDateTime(2009, 1, 1));
+    EXPECT_EQ(times.newModificationTime, EncodeDateTime(2009, 1, 1));
+
+    // A bad row keeps the time it had, and the other row is taken all the same, either way round.
+    ConversionSettings settings = withTimeFields(false, false, false, false);
+    settings.editUMonth = 2;
+    settings.editUDay = 31;
+    times = {1.0, 2.0};
+    errors = ApplyStoredTimeFields(settings, times);
+    EXPECT_FALSE(errors.creation);
+    ASSERT_TRUE(errors.modification);
+    EXPECT_EQ(errors.modification->row, TimeStampRow::Modification);
+    EXPECT_EQ(errors.modification->fields, (DateTimeFields{2011, 2, 31, 9, 10, 11, 0}));
+    EXPECT_EQ(times.newCreationTime, at(2010, 2, 3, 4, 5, 6));
+    EXPECT_EQ(times.newModificationTime, 2.0);
+
+    settings = withTimeFields(false, false, false, false);
+    settings.editCHour = 24;
+    times = {1.0, 2.0};
+    errors = ApplyStoredTimeFields(settings, times);
+    ASSERT_TRUE(errors.creation);
+    EXPECT_EQ(errors.creation->row, TimeStampRow::Creation);
+    EXPECT_EQ(errors.creation->fields.hour, 24);
+    EXPECT_FALSE(errors.modification);
+    EXPECT_EQ(times.newCreationTime, 1.0);
+    EXPECT_EQ(times.newModificationTime, at(2011, 7, 8, 9, 10, 11));
+}
+
 } // namespace
 } // namespace zenkaru

@@ -388,19 +388,5 @@ TEST(FormatFile, UnknownModeDoesNothing)
     EXPECT_TRUE(dir.names().empty());
 }
 
-TEST(FormatFile, AppliedTimesComeFromTheDateFields)
-{
-    const AppliedTimes defaults = AppliedTimesOf(ConversionSettings{});
-    EXPECT_EQ(defaults.creation, EncodeDateTime(2009, 1, 1));
-    EXPECT_EQ(defaults.modification, EncodeDateTime(2009, 1, 1));
-
-    ConversionSettings settings = EveryFieldChanged();
-    settings.editUMonth = 2;
-    settings.editUDay = 31;
-    const AppliedTimes times = AppliedTimesOf(settings);
-    EXPECT_EQ(times.creation, EncodeDateTime(2024, 2, 29, 23, 59, 58));
-    EXPECT_FALSE(times.modification);
-}
-
 } // namespace
 } // namespace zenkaru
