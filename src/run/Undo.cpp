@@ -265,11 +265,6 @@ void undoPlanned(const std::vector<LogEntry>& rows, const std::vector<std::optio
 
 } // namespace
 
-UndoResult UndoConversion(std::vector<LogEntry>& rows, UndoOrder order)
-{
-    return UndoConversion(rows, {}, order);
-}
-
 UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies,
                           UndoOrder order)
 {

@@ -54,8 +54,7 @@ UndoRefusal CheckUndoRows(const std::vector<LogEntry>& rows, std::size_t* refuse
 //   the temporary name's steps included; and for a log when the strict row order is asked for.
 enum class UndoOrder { Planned, LastToFirst };
 
-UndoResult UndoConversion(std::vector<LogEntry>& rows, UndoOrder order = UndoOrder::Planned);
-UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies,
+UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies = {},
                           UndoOrder order = UndoOrder::Planned);
 
 } // namespace zenkaru

@@ -224,7 +224,7 @@ TEST_F(PlannedRun, AKilledRunIsRecoveredFromItsJournal)
     const std::string text = test::readFile(full).value();
     std::optional<RunRecord> fullRecord = ParseRunRecord(text);
     ASSERT_TRUE(fullRecord);
-    UndoConversion(fullRecord->rows, UndoOrder::LastToFirst);
+    UndoConversion(fullRecord->rows, {}, UndoOrder::LastToFirst);
     ASSERT_EQ(snapshot(folder), before);
     // From just past the first line, which makes the file a journal, to its end.
     const std::size_t head = text.find('\n') + 2;

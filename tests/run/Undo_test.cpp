@@ -218,7 +218,7 @@ TEST_F(UndoFixture, UnreadableOldTimeStopsAtItsRowAndKeepsTheRows)
         result.log[1].OldModified = "2002/02/30 00:00:00";
         const std::vector<LogEntry> kept = result.log;
 
-        const UndoResult undo = UndoConversion(result.log, order);
+        const UndoResult undo = UndoConversion(result.log, {}, order);
         EXPECT_TRUE(undo.stopped);
         EXPECT_EQ(undo.badText, "2002/02/30 00:00:00");
         EXPECT_EQ(result.log, kept);
