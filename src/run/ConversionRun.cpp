@@ -14,183 +14,6 @@
 #include "run/RunJournal.h"
 
 namespace zenkaru {
-struct RunRows::State
-{
-    const ConversionRequest& request;
-    RunJournal* journal;
-    ConversionResult& result;
-    OpenFolder source;
-    OpenFolder destination;
-    int timeMode = 0;
-    bool canSetCreation = false;
-    std::int64_t utcOffset = 0;
-
-    State(const ConversionRequest& r, RunJournal* j, ConversionResult& out) : request(r), journal(j), result(out) {}
-
-    // The row as logged on success; fail() and giveTimes() settle it.
-    LogEntry& addRow(const RunStep& step)
-    {
-        AppendLogItem(result.log, step.operation, true, timeMode, JoinPath(request.sourceFolder, step.oldName),
-                      step.oldCreated, step.oldModified, JoinPath(request.destinationFolder, step.newName),
-                      step.newCreated, step.newModified);
-        result.copies.emplace_back();
-        return result.log.back();
-    }
-
-    std::error_code call(const RunStep& step) const
-    {
-        switch (step.operation) {
-        case opCopy:
-            return CopyNoReplace(source, step.oldName, destination, step.newName);
-        case opRename:
-        case opMove:
-            return MoveNoReplace(source, step.oldName, destination, step.newName);
-        }
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-
-    void fail(LogEntry& row)
-    {
-        row.ResultText = "ERROR";
-        row.TimeMode = "0";
-        ++result.failures;
-    }
-
-    // The times the row's log says were given, and the facts of a copy.
-    void giveTimes(const RunStep& step, LogEntry& row, std::optional<CopyFacts>& copy)
-    {
-        const int wanted = canSetCreation ? timeMode : timeMode & 2;
-        const int written =
-            SetEntryTimes(destination, step.newName, wanted, request.newCreationTime, request.newModificationTime);
-        row.TimeMode.assign(1, static_cast<char>('0' + written));
-        // Where no creation time could be set, the log tells the one the entry really has.
-        const bool creationUnset = request.ckboxCTime && (written & 1) == 0;
-        if (!creationUnset && step.operation != opCopy) {
-            return;
-        }
-        EntryStatus status;
-        if (StatEntry(destination, step.newName, status)) {
-            return;
-        }
-        if (creationUnset) {
-            const FileTime created = status.createdSeconds
-                                         ? FileTimeFromUnixTime(*status.createdSeconds, status.createdNanoseconds)
-                                         : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
-            row.NewCreated = FormatFileTimeText(created, utcOffset);
-        }
-        if (step.operation == opCopy) {
-            copy = CopyFacts{status.size, status.modifiedSeconds};
-        }
-    }
-
-    bool stop(std::error_code error)
-    {
-        result.stopped = true;
-        result.journalError = error;
-        return false;
-    }
-};
-
-RunRows::RunRows(const ConversionRequest& request, RunJournal* journal, ConversionResult& result)
-    : m_state(std::make_unique<State>(request, journal, result))
-{
-    State& s = *m_state;
-    s.source.open(request.sourceFolder);
-    s.destination.open(request.destinationFolder);
-    s.timeMode = (request.ckboxCTime ? 1 : 0) + (request.ckboxUTime ? 2 : 0);
-    s.canSetCreation = request.ckboxCTime && CanSetCreationTime(s.destination);
-    s.utcOffset = CurrentUtcOffsetSeconds();
-    result.log.reserve(request.targets.size());
-    result.copies.reserve(request.targets.size());
-    if (journal != nullptr) {
-        if (const std::error_code error =
-                journal->begin(Clock::now(), request.sourceFolder, request.destinationFolder)) {
-            s.stop(error);
-        }
-    }
-}
-
-RunRows::~RunRows() = default;
-
-bool RunRows::stopped() const
-{
-    return m_state->result.stopped;
-}
-
-bool RunRows::convert(const RunStep& step)
-{
-    State& s = *m_state;
-    LogEntry& row = s.addRow(step);
-    if (s.journal != nullptr) {
-        if (const std::error_code error = s.journal->intend(row)) {
-            // The row was not done: it leaves the log as it never reached the journal.
-            s.result.log.pop_back();
-            s.result.copies.pop_back();
-            return s.stop(error);
-        }
-    }
-    std::optional<CopyFacts>& copy = s.result.copies.back();
-    if (s.call(step)) {
-        s.fail(row);
-    } else {
-        s.giveTimes(step, row, copy);
-    }
-    if (s.journal != nullptr) {
-        s.journal->outcome(row, copy);
-    }
-    return true;
-}
-
-void RunRows::refuse(const RunStep& step)
-{
-    State& s = *m_state;
-    LogEntry& row = s.addRow(step);
-    s.fail(row);
-    if (s.journal != nullptr) {
-        s.journal->outcome(row, std::nullopt);
-    }
-}
-
-bool RunRows::moveBack(const RunStep& step)
-{
-    State& s = *m_state;
-    LogEntry& row = s.addRow(step);
-    const bool journaled = s.journal != nullptr && !s.result.stopped;
-    if (journaled) {
-        if (const std::error_code error = s.journal->intend(row)) {
-            // Put back all the same: the entry's own name matters more than its record.
-            s.stop(error);
-        }
-    }
-    const bool moved = !MoveNoReplace(s.destination, step.oldName, s.source, step.newName);
-    if (!moved) {
-        row.ResultText = "ERROR";
-        row.TimeMode = "0";
-    } else {
-        const std::optional<DateTime> created = ParseDateTimeText(step.newCreated);
-        const std::optional<DateTime> modified = ParseDateTimeText(step.newModified);
-        const int wanted = s.canSetCreation ? s.timeMode : s.timeMode & 2;
-        const int written =
-            created && modified ? SetEntryTimes(s.source, step.newName, wanted, *created, *modified) : 0;
-        row.TimeMode.assign(1, static_cast<char>('0' + written));
-    }
-    if (journaled && !s.result.stopped) {
-        s.journal->outcome(row, std::nullopt);
-    }
-    return moved;
-}
-
-void RunRows::finish()
-{
-    State& s = *m_state;
-    if (s.journal == nullptr || !s.journal->isOpen()) {
-        return;
-    }
-    const JournalEnd counts{{}, s.result.rows, s.result.placeholders, s.result.failures, s.result.stopped};
-    if (const std::error_code error = s.journal->end(Clock::now(), counts); error && !s.result.stopped) {
-        s.stop(error);
-    }
-}
 
 ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceFolder,
                                     const std::string& destinationFolder)
@@ -202,6 +25,202 @@ ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceF
 }
 
 namespace {
+
+// One row of a run: the entry `oldName` of the source folder gets `newName` in the destination
+// folder by `operation` (a folder row: opRename); the texts are those its log row carries. The
+// planned order feeds such steps too, temporary names included.
+struct RunStep
+{
+    ConversionOperation operation;
+    const std::string& oldName;
+    const std::string& newName;
+    const std::string& oldCreated;
+    const std::string& oldModified;
+    const std::string& newCreated;
+    const std::string& newModified;
+};
+
+// The folders, times and journal of one run, and the rows it has done so far.
+class RunRows final
+{
+public:
+    // Opens both folders (a folder that can't be opened fails each row with its reason) and writes
+    // the journal's first line.
+    RunRows(const ConversionRequest& request, RunJournal* journal, ConversionResult& result)
+        : m_request(request), m_journal(journal), m_result(result)
+    {
+        m_source.open(request.sourceFolder);
+        m_destination.open(request.destinationFolder);
+        m_timeMode = (request.ckboxCTime ? 1 : 0) + (request.ckboxUTime ? 2 : 0);
+        m_canSetCreation = request.ckboxCTime && CanSetCreationTime(m_destination);
+        m_utcOffset = CurrentUtcOffsetSeconds();
+        result.log.reserve(request.targets.size());
+        result.copies.reserve(request.targets.size());
+        if (journal != nullptr) {
+            if (const std::error_code error =
+                    journal->begin(Clock::now(), request.sourceFolder, request.destinationFolder)) {
+                stop(error);
+            }
+        }
+    }
+    RunRows(const RunRows&) = delete;
+    RunRows& operator=(const RunRows&) = delete;
+
+    // intent, file-system call, times, outcome: one log row, journaled. False when the journal could
+    // not be written; the run must then stop (the result says so).
+    bool convert(const RunStep& step)
+    {
+        LogEntry& row = addRow(step);
+        if (m_journal != nullptr) {
+            if (const std::error_code error = m_journal->intend(row)) {
+                // The row was not done: it leaves the log as it never reached the journal.
+                m_result.log.pop_back();
+                m_result.copies.pop_back();
+                return stop(error);
+            }
+        }
+        std::optional<CopyFacts>& copy = m_result.copies.back();
+        if (call(step)) {
+            fail(row);
+        } else {
+            giveTimes(step, row, copy);
+        }
+        if (m_journal != nullptr) {
+            m_journal->outcome(row, copy);
+        }
+        return true;
+    }
+
+    // Logs the step as failed without touching the disk.
+    void refuse(const RunStep& step)
+    {
+        LogEntry& row = addRow(step);
+        fail(row);
+        if (m_journal != nullptr) {
+            m_journal->outcome(row, std::nullopt);
+        }
+    }
+
+    // Moves an entry of a cycle that could not turn whole back to its old name in the same folder:
+    // from step.oldName to step.newName, the times named by step.newCreated and step.newModified put
+    // back as the run's time mode gave others. Journaled as a rename while the journal can be
+    // written, and made all the same when it can't. True when the entry moved.
+    bool moveBack(const RunStep& step)
+    {
+        LogEntry& row = addRow(step);
+        const bool journaled = m_journal != nullptr && !m_result.stopped;
+        if (journaled) {
+            if (const std::error_code error = m_journal->intend(row)) {
+                // Put back all the same: the entry's own name matters more than its record.
+                stop(error);
+            }
+        }
+        const bool moved = !MoveNoReplace(m_destination, step.oldName, m_source, step.newName);
+        if (!moved) {
+            row.ResultText = "ERROR";
+            row.TimeMode = "0";
+        } else {
+            const std::optional<DateTime> created = ParseDateTimeText(step.newCreated);
+            const std::optional<DateTime> modified = ParseDateTimeText(step.newModified);
+            const int written =
+                created && modified ? SetEntryTimes(m_source, step.newName, wantedTimes(), *created, *modified) : 0;
+            row.TimeMode.assign(1, static_cast<char>('0' + written));
+        }
+        if (journaled && !m_result.stopped) {
+            m_journal->outcome(row, std::nullopt);
+        }
+        return moved;
+    }
+
+    // Writes the end marker with the counts of the result.
+    void finish()
+    {
+        if (m_journal == nullptr || !m_journal->isOpen()) {
+            return;
+        }
+        const JournalEnd counts{{}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped};
+        if (const std::error_code error = m_journal->end(Clock::now(), counts); error && !m_result.stopped) {
+            stop(error);
+        }
+    }
+
+    bool stopped() const { return m_result.stopped; }
+
+private:
+    // The row as logged on success; fail() and giveTimes() settle it.
+    LogEntry& addRow(const RunStep& step)
+    {
+        AppendLogItem(m_result.log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
+                      step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
+                      step.newCreated, step.newModified);
+        m_result.copies.emplace_back();
+        return m_result.log.back();
+    }
+
+    std::error_code call(const RunStep& step) const
+    {
+        switch (step.operation) {
+        case opCopy:
+            return CopyNoReplace(m_source, step.oldName, m_destination, step.newName);
+        case opRename:
+        case opMove:
+            return MoveNoReplace(m_source, step.oldName, m_destination, step.newName);
+        }
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+
+    void fail(LogEntry& row)
+    {
+        row.ResultText = "ERROR";
+        row.TimeMode = "0";
+        ++m_result.failures;
+    }
+
+    // The time mode asked for, less a creation time the destination cannot take.
+    int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
+
+    // The times the row's log says were given, and the facts of a copy.
+    void giveTimes(const RunStep& step, LogEntry& row, std::optional<CopyFacts>& copy)
+    {
+        const int written = SetEntryTimes(m_destination, step.newName, wantedTimes(), m_request.newCreationTime,
+                                          m_request.newModificationTime);
+        row.TimeMode.assign(1, static_cast<char>('0' + written));
+        // Where no creation time could be set, the log tells the one the entry really has.
+        const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
+        if (!creationUnset && step.operation != opCopy) {
+            return;
+        }
+        EntryStatus status;
+        if (StatEntry(m_destination, step.newName, status)) {
+            return;
+        }
+        if (creationUnset) {
+            const FileTime created = status.createdSeconds
+                                         ? FileTimeFromUnixTime(*status.createdSeconds, status.createdNanoseconds)
+                                         : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
+            row.NewCreated = FormatFileTimeText(created, m_utcOffset);
+        }
+        if (step.operation == opCopy) {
+            copy = CopyFacts{status.size, status.modifiedSeconds};
+        }
+    }
+
+    bool stop(std::error_code error)
+    {
+        m_result.stopped = true;
+        m_result.journalError = error;
+        return false;
+    }
+
+    const ConversionRequest& m_request;
+    RunJournal* m_journal;
+    ConversionResult& m_result;
+    OpenFolder m_source;
+    OpenFolder m_destination;
+    int m_timeMode = 0;
+    bool m_canSetCreation = false;
+    std::int64_t m_utcOffset = 0;
+};
 
 // Row by row in list order, each failing when its new name is taken at its turn.
 ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal* journal,

@@ -8,7 +8,6 @@
 #include "types/NewNameEntry.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,50 +69,5 @@ struct ConversionResult
 ConversionResult ExecuteConversion(const ConversionRequest& request, const std::function<void()>& progress = {});
 ConversionResult ExecuteConversion(const ConversionRequest& request, RunJournal& journal,
                                    const std::function<void()>& progress = {});
-
-// One row of a run: the entry `oldName` of the source folder gets `newName` in the destination
-// folder by `operation` (a folder row: opRename); the texts are those its log row carries. A planner
-// that orders chains of renames feeds such steps, temporary names included.
-struct RunStep
-{
-    ConversionOperation operation;
-    const std::string& oldName;
-    const std::string& newName;
-    const std::string& oldCreated;
-    const std::string& oldModified;
-    const std::string& newCreated;
-    const std::string& newModified;
-};
-
-// The folders, times and journal of one run, and the rows it has done so far.
-class RunRows final
-{
-public:
-    // Opens both folders (a folder that can't be opened fails each row with its reason) and writes
-    // the journal's first line.
-    RunRows(const ConversionRequest& request, RunJournal* journal, ConversionResult& result);
-    ~RunRows();
-    RunRows(const RunRows&) = delete;
-    RunRows& operator=(const RunRows&) = delete;
-
-    // intent, file-system call, times, outcome: one log row, journaled. False when the journal could
-    // not be written; the run must then stop (the result says so).
-    bool convert(const RunStep& step);
-    // Logs the step as failed without touching the disk.
-    void refuse(const RunStep& step);
-    // Moves an entry of a cycle that could not turn whole back to its old name in the same folder:
-    // from step.oldName to step.newName, the times named by step.newCreated and step.newModified put
-    // back as the run's time mode gave others. Journaled as a rename while the journal can be
-    // written, and made all the same when it can't. True when the entry moved.
-    bool moveBack(const RunStep& step);
-    // Writes the end marker with the counts of the result.
-    void finish();
-
-    bool stopped() const;
-
-private:
-    struct State;
-    std::unique_ptr<State> m_state;
-};
 
 } // namespace zenkaru
