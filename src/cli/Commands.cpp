@@ -24,6 +24,7 @@
 #include "platform/FolderListing.h"
 #include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
+#include "run/ErrorReason.h"
 #include "run/ConversionRun.h"
 #include "run/ResultLog.h"
 #include "run/RunHistory.h"
@@ -55,7 +56,7 @@ CommandError usageError(std::string message)
 // messages do; the system's reason, when there is one, follows them.
 std::string aboutFile(const std::string& path, const std::string& message, std::error_code reason = {})
 {
-    return path + "\n" + message + (reason ? "\n" + reason.message() : std::string());
+    return path + "\n" + message + (reason ? "\n" + ErrorReasonText(reason) : std::string());
 }
 
 std::string timeFieldsMessage(const TimeFieldsError& error)

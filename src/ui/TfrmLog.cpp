@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/Clock.h"
+#include "run/ErrorReason.h"
 #include "run/ResultLog.h"
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
@@ -80,7 +81,7 @@ void TfrmLog::btnSaveClick()
     QDir().mkpath(toQString(folder));
     if (const std::error_code failure = WriteLogFile(path, m_rows->rows())) {
         m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n変換処理結果を保存できません。\r\n") +
-                                  toQString(path) + QStringLiteral("\r\n") + toQString(failure.message()));
+                                  toQString(path) + QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
         return;
     }
     m_dialogs.message(this, QStringLiteral("変換処理結果を保存しました。"));
@@ -106,7 +107,7 @@ void TfrmLog::btnUndoClick()
         const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
         if (const std::error_code failure = MarkJournalUndone(m_journalPath, undo)) {
             m_dialogs.error(this, toQString(kUndoNotRecordedText) + QStringLiteral("\r\n") + toQString(m_journalPath) +
-                                      QStringLiteral("\r\n") + toQString(failure.message()));
+                                      QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
         }
         m_journalPath.clear();
     }

@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/FolderListing.h"
+#include "run/ErrorReason.h"
 #include "run/RunHistory.h"
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
@@ -668,7 +669,7 @@ void TfrmMain::FormShow()
     ShowListCounts();
     if (listing && !startSource.empty()) {
         m_dialogs.message(this, QStringLiteral("変換元フォルダを読み込めません。\r\n") + toQString(startSource) +
-                                    QStringLiteral("\r\n") + toQString(listing.message()));
+                                    QStringLiteral("\r\n") + toQString(ErrorReasonText(listing)));
     }
 }
 
@@ -994,7 +995,7 @@ void TfrmMain::loadExtraSettings()
     std::vector<ExtraSettingsError> errors;
     if (const std::error_code error = ReadExtraSettingsFile(path, m_extra, errors)) {
         m_dialogs.message(this, QStringLiteral("設定ファイル\r\n") + toQString(path) +
-                                    QStringLiteral(" を読み込めません。\r\n") + toQString(error.message()) +
+                                    QStringLiteral(" を読み込めません。\r\n") + toQString(ErrorReasonText(error)) +
                                     QStringLiteral("\r\n初期値で設定します。"));
     } else if (!errors.empty()) {
         QString text = QStringLiteral("設定ファイル\r\n") + toQString(path) + QStringLiteral("\r\n");
@@ -1015,7 +1016,7 @@ void TfrmMain::saveExtraSettings()
     ensureProgramFolder();
     if (const std::error_code error = WriteExtraSettingsFile(path, m_extra)) {
         m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n設定ファイル\r\n") + toQString(path) +
-                                  QStringLiteral(" を保存できません。\r\n") + toQString(error.message()));
+                                  QStringLiteral(" を保存できません。\r\n") + toQString(ErrorReasonText(error)));
     }
 }
 
@@ -1244,7 +1245,7 @@ void TfrmMain::reList()
     // An empty list would look like an empty folder: say why it is empty.
     if (failure && !folder.isEmpty()) {
         m_dialogs.message(this, QStringLiteral("変換元フォルダを読み込めません。\r\n") + folder +
-                                    QStringLiteral("\r\n") + toQString(failure.message()));
+                                    QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
     }
 }
 
@@ -1716,7 +1717,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     if (const std::error_code failure = CreateRunJournal(journal, Clock::now(), journalFolder)) {
         m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
                                   QStringLiteral("\r\n") + toQString(journalFolder) + QStringLiteral("\r\n") +
-                                  toQString(failure.message()));
+                                  toQString(ErrorReasonText(failure)));
         return false;
     }
     m_pbarProgress->setMaximum(m_objRows->size());
@@ -1738,7 +1739,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     ConversionResult result = runConversion(request, journal);
     if (result.stopped) {
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journal.path()) +
-                                  QStringLiteral("\r\n") + toQString(result.journalError.message()));
+                                  QStringLiteral("\r\n") + toQString(ErrorReasonText(result.journalError)));
     }
 
     const QString summary = toQString(RunSummaryText(result));

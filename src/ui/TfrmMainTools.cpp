@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
 #include "platform/FolderListing.h"
+#include "run/ErrorReason.h"
 #include "storage/WindowFile.h"
 #include "ui/FileEntryModel.h"
 #include "ui/HelpService.h"
@@ -34,7 +35,7 @@ namespace {
 
 QString reasonLine(const std::error_code& error)
 {
-    return QStringLiteral("\r\n") + toQString(error.message());
+    return QStringLiteral("\r\n") + toQString(ErrorReasonText(error));
 }
 
 QString plainNameFaultText(PlainNameFault fault)
@@ -250,7 +251,7 @@ void TfrmMain::FileRenameExecute()
     if (const PlainNameFault fault = CheckPlainName(newName); fault != PlainNameFault::None) {
         why = plainNameFaultText(fault);
     } else if (const std::error_code error = MoveNoReplace(JoinPath(folder, name), JoinPath(folder, newName))) {
-        why = toQString(error.message());
+        why = toQString(ErrorReasonText(error));
     } else {
         reList();
         return;

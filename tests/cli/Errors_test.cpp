@@ -46,7 +46,7 @@ TEST(UsageErrors, RefuseAndTouchNothing)
                   "作成日時の変更: 2009/2/31 0:0:0 は正しい日付と時刻ではありません。"},
         ErrorCase{{"run", "--set", "editUMonth=4", "--set", "editUDay=31", "{dir}"}, "更新日時の変更: 2009/4/31"},
         ErrorCase{{"run", "{dir}/missing"},
-                  "{dir}/missing\n指定されたフォルダがありません。\nNo such file or directory"},
+                  "{dir}/missing\n指定されたフォルダがありません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", ""}, "変換元フォルダを指定してください。"},
         ErrorCase{{"run", "--dest", "{dir}/missing", "{dir}"}, "指定されたフォルダがありません。"},
         ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nNot a directory"},
@@ -55,7 +55,7 @@ TEST(UsageErrors, RefuseAndTouchNothing)
         ErrorCase{{"run", "{dir}/empty"}, "変換対象ファイルが選択されていません。"},
         ErrorCase{
             {"run", "--format", "{dir}/missing.fmt", "{dir}"},
-            "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nNo such file or directory"},
+            "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", "--format", "{dir}/short.fmt", "{dir}"}, "変換設定データを読み込めません。"},
         ErrorCase{{"run", "--log", "{dir}/missing/run.log", "{dir}"}, "ログファイルを保存できません。"},
         ErrorCase{{"run", "--log"}, "--log の値を指定してください。"},

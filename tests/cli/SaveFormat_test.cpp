@@ -190,7 +190,7 @@ TEST_F(SaveFormat, ReplacesWholeOrNotAtAll)
 
     const ProgramResult failed = runCli({"save-format", out / "missing/b.fmt"});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_NE(failed.err.find("エラーが発生しました。\n変換設定データを保存できません。\nNo such file or directory"),
+    EXPECT_NE(failed.err.find("エラーが発生しました。\n変換設定データを保存できません。\nファイルまたはフォルダが見つかりません。"),
               std::string::npos)
         << failed.err;
 

@@ -145,9 +145,9 @@ void FileCommandsTest::copy()
         .expectMessage(QStringLiteral("a.txt\r\nコピーしました。"))
         // Onto a name the folder has, into the source folder itself, a folder: refused, nothing replaced.
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\nFile exists"))
+        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), m_source)
-        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\nFile exists"))
+        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), QString());
     for (int i = 0; i < 4; ++i) {
         m_fixture->ui().FileCopy->trigger();
@@ -173,7 +173,7 @@ void FileCommandsTest::move()
     writeFile(*m_elsewhere / "b.txt", "older b");
     m_fixture->dialogs()
         .expectFolder(QStringLiteral("移動先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("b.txt\r\n移動できません。\r\nFile exists"));
+        .expectMessage(QStringLiteral("b.txt\r\n移動できません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"));
     select({QStringLiteral("b.txt")});
     m_fixture->ui().FileMove->trigger();
     m_fixture->dialogs().verifyDone();
@@ -233,7 +233,7 @@ void FileCommandsTest::rename()
     fillTargetList();
     // Onto another file's name: a beep and the warning, and both files as they were.
     m_fixture->dialogs().expectInput(QStringLiteral("名前の変更"), QStringLiteral("b.txt"));
-    m_fixture->dialogs().expectWarning(QStringLiteral("変更できませんでした。\r\nFile exists"),
+    m_fixture->dialogs().expectWarning(QStringLiteral("変更できませんでした。\r\n同じ名前のファイルまたはフォルダがすでにあります。"),
                                        QStringLiteral("中止(&A)"));
     select({QStringLiteral("a.txt")});
     m_fixture->ui().FileRename->trigger();
