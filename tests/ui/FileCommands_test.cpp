@@ -159,7 +159,7 @@ void FileCommandsTest::copy()
     select({QStringLiteral("sub")});
     m_fixture->dialogs()
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("sub\r\nコピーできません。\r\nIs a directory"));
+        .expectMessage(QStringLiteral("sub\r\nコピーできません。\r\nフォルダです。"));
     m_fixture->ui().FileCopy->trigger();
     QVERIFY(!exists(*m_elsewhere / "sub"));
     // A copy leaves every list as it was.
@@ -184,7 +184,7 @@ void FileCommandsTest::move()
 
     m_fixture->dialogs()
         .expectFolder(QStringLiteral("移動先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("sub\r\n移動できません。\r\nIs a directory"))
+        .expectMessage(QStringLiteral("sub\r\n移動できません。\r\nフォルダです。"))
         .expectFolder(QStringLiteral("移動先フォルダの選択"), QString())
         .expectFolder(QStringLiteral("移動先フォルダの選択"), elsewhere)
         .expectMessage(QStringLiteral("a.txt\r\n移動しました。"));
@@ -222,7 +222,7 @@ void FileCommandsTest::deleteAfterConfirming()
     // A folder stays, and the user is told so.
     m_fixture->dialogs()
         .expectConfirm(QStringLiteral("sub を削除します。"), true)
-        .expectMessage(QStringLiteral("sub\r\n削除できません。\r\nIs a directory"));
+        .expectMessage(QStringLiteral("sub\r\n削除できません。\r\nフォルダです。"));
     select({QStringLiteral("sub")});
     m_fixture->ui().FileDelete->trigger();
     QVERIFY(exists(source("sub")));
