@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
     }
     zenkaru::ApplyApplicationLook(application);
     // Wayland compositors find the icon and the menu entry of the windows by it.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.zenkaru.Zenkaru"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zenkaru.zenkaru"));
 
     zenkaru::UnitHead head;
     zenkaru::QtUserDialogs dialogs;

@@ -34,7 +34,7 @@ QString ProgramFolderFor(const QString& executableFolder, bool writable)
 
 bool IsInstalledCopy(const QString& executableFolder)
 {
-    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/org.zenkaru.Zenkaru.desktop"));
+    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/org.zenkaru.zenkaru.desktop"));
 }
 
 AppLocations DefaultAppLocations()

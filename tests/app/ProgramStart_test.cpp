@@ -283,7 +283,7 @@ void ProgramStartTest::firstStartOfACopy()
     if (installed) {
         QVERIFY(QDir().mkpath(prefix.path() + QStringLiteral("/share/applications")));
         QVERIFY(QDir().mkpath(prefix.path() + QStringLiteral("/share/zenkaru")));
-        QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.Zenkaru.desktop"));
+        QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.zenkaru.desktop"));
         QVERIFY(entry.open(QIODevice::WriteOnly));
         for (const char* name : {"Zenkaru.opt", "Zenkaru.fmt", "Zenkaru.his"}) {
             QVERIFY(QFile::copy(QStringLiteral(ZENKARU_SHIPPED_SETTINGS "/") + QLatin1String(name),
