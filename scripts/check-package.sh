@@ -16,12 +16,21 @@ deb=$(ls "$build"/zenkaru_*.deb)
 dpkg-deb --info "$deb"
 # dpkg-shlibdeps found the libraries the programs link.
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libicu libstdc++6; do
+for library in libqt6widgets6 libqt6gui6 libicu libstdc++6; do
     if [[ $depends != *"$library"* ]]; then
         echo "The package's Depends lacks $library: $depends" >&2
         exit 1
     fi
 done
+
+# Debian's own judgement of the package: no error and no warning. Informational tags are allowed:
+# binary-has-unneeded-section (.comment, which CPack's strip keeps).
+lintian_tags=$(lintian --info "$deb" 2>&1 || true)
+echo "$lintian_tags"
+if grep -E '^[EW]: ' <<<"$lintian_tags"; then
+    echo "lintian found errors or warnings in $deb" >&2
+    exit 1
+fi
 
 # One package check at a time on a machine where several builds run: each installs and removes
 # the same package.
@@ -30,28 +39,46 @@ flock 9
 $sudo dpkg -i "$deb"
 trap '$sudo dpkg -r zenkaru' EXIT
 
-# The programs from their installed paths, without a display.
+# The programs from their installed paths, without a display; a bad option is said without one too.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zenkaru --version
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/zenkaru --bogus 2>/dev/null || status=$?
+if [ "$status" -ne 2 ]; then
+    echo "zenkaru --bogus without a display: exit status $status, not 2" >&2
+    exit 1
+fi
 /usr/bin/zenkaru-cli --help >/dev/null
 echo "zenkaru-cli --help: ok"
 if ldd /usr/bin/zenkaru /usr/bin/zenkaru-cli | grep 'not found'; then
     exit 1
 fi
 
-desktop-file-validate /usr/share/applications/org.zenkaru.Zenkaru.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.zenkaru.Zenkaru.metainfo.xml
+desktop-file-validate /usr/share/applications/org.zenkaru.zenkaru.desktop
+# Pedantic, and failing on a warning too; AppStream 0.16 reports the <developer> of 1.0 as an unknown
+# tag, an info.
+appstream=$(appstreamcli validate --pedantic --no-net /usr/share/metainfo/org.zenkaru.zenkaru.metainfo.xml 2>&1) || {
+    echo "$appstream" >&2
+    exit 1
+}
+echo "$appstream"
+if grep -E '^[EW]: ' <<<"$appstream"; then
+    echo "appstreamcli found errors or warnings in the metainfo" >&2
+    exit 1
+fi
 for file in /usr/share/icons/hicolor/scalable/apps/zenkaru.svg /usr/share/icons/hicolor/48x48/apps/zenkaru.png \
     /usr/share/icons/hicolor/256x256/apps/zenkaru.png /usr/share/kio/servicemenus/zenkaru-dolphin.desktop \
     /usr/share/man/man1/zenkaru.1.gz /usr/share/man/man1/zenkaru-cli.1.gz \
-    /usr/share/bash-completion/completions/zenkaru-cli; do
+    /usr/share/bash-completion/completions/zenkaru-cli /usr/share/zsh/vendor-completions/_zenkaru-cli \
+    /usr/share/fish/vendor_completions.d/zenkaru-cli.fish /usr/share/zenkaru/Zenkaru.opt \
+    /usr/share/doc/zenkaru/copyright /usr/share/doc/zenkaru/changelog.gz; do
     test -s "$file" || {
         echo "Not installed: $file" >&2
         exit 1
     }
 done
-# The manual pages render without a warning.
+# The manual pages render at 80 columns without a warning.
 for page in zenkaru zenkaru-cli; do
-    warnings=$(MANWIDTH=100 man -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)
+    warnings=$(MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || true)
     if [ -n "$warnings" ]; then
         echo "$page.1: $warnings" >&2
         exit 1
@@ -61,7 +88,7 @@ echo "Installed files: ok"
 
 $sudo dpkg -r zenkaru
 trap - EXIT
-if [ -e /usr/bin/zenkaru ] || [ -e /usr/share/applications/org.zenkaru.Zenkaru.desktop ]; then
+if [ -e /usr/bin/zenkaru ] || [ -e /usr/share/applications/org.zenkaru.zenkaru.desktop ]; then
     echo "dpkg -r left files behind" >&2
     exit 1
 fi

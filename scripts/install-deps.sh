@@ -8,8 +8,10 @@ packages=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev 
 # for screenshots of them without a desktop.
 packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth)
 # The Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), the desktop entry's and the
-# metainfo's validators, man to read the manual pages.
-packages+=(dpkg-dev file desktop-file-utils appstream man-db)
+# metainfo's validators, man to read the manual pages, scdoc to write them, lintian to judge the package.
+packages+=(dpkg-dev file desktop-file-utils appstream man-db scdoc lintian)
+# The shells whose completions are shipped, to test them.
+packages+=(zsh fish)
 packages+=("$@")
 
 missing=()

@@ -1,9 +1,16 @@
 #include "app/ProgramArguments.h"
 
+#include <cstdio>
+
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
+#include "run/ErrorReason.h"
+#include "storage/SettingsSeed.h"
+#include "storage/WindowFile.h"
+#include "ui/AppLocations.h"
 #include "ui/ProgramWindows.h"
 #include "ui/TfrmMain.h"
 
@@ -25,20 +32,63 @@ bool parse(QCommandLineParser& parser, const Options& options, const QStringList
     return parser.parse(arguments);
 }
 
+// Qt's options as QGuiApplication, QApplication and the X11 plugin take them, those followed by a
+// value first; Qt also takes them with two dashes, and a few as -option=value.
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    static const QStringList withValue = {QStringLiteral("platform"),
+                                          QStringLiteral("platformpluginpath"),
+                                          QStringLiteral("platformtheme"),
+                                          QStringLiteral("plugin"),
+                                          QStringLiteral("qwindowgeometry"),
+                                          QStringLiteral("qwindowicon"),
+                                          QStringLiteral("qwindowtitle"),
+                                          QStringLiteral("session"),
+                                          QStringLiteral("display"),
+                                          QStringLiteral("geometry"),
+                                          QStringLiteral("name"),
+                                          QStringLiteral("title"),
+                                          QStringLiteral("style"),
+                                          QStringLiteral("stylesheet"),
+                                          QStringLiteral("visual")};
+    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"),  QStringLiteral("dograb"),
+                                      QStringLiteral("sync"),    QStringLiteral("testability")};
+    QStringList kept = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            kept.append(arguments.mid(i)); // operands only from here
+            break;
+        }
+        const QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(2)
+                               : argument.startsWith(QLatin1Char('-'))  ? argument.mid(1)
+                                                                        : QString();
+        const QString withoutValue = option.section(QLatin1Char('='), 0, 0);
+        if (option.isEmpty()) {
+            kept.append(argument);
+        } else if (withValue.contains(option)) {
+            ++i;
+        } else if (flags.contains(option) || option.startsWith(QLatin1String("qmljsdebugger=")) ||
+                   (option.contains(QLatin1Char('=')) && withValue.contains(withoutValue))) {
+            continue;
+        } else {
+            kept.append(argument);
+        }
+    }
+    return kept;
+}
+
 } // namespace
+
+ProgramArguments ParseEarlyArguments(const QStringList& arguments)
+{
+    return ParseProgramArguments(withoutQtOptions(arguments));
+}
 
 ProgramArguments::Action EarlyAction(const QStringList& arguments)
 {
-    const Options options;
-    QCommandLineParser parser;
-    parse(parser, options, arguments); // unknown options are Qt's until QApplication has taken its own
-    if (parser.isSet(options.help)) {
-        return ProgramArguments::Action::Help;
-    }
-    if (parser.isSet(options.version)) {
-        return ProgramArguments::Action::Version;
-    }
-    return ProgramArguments::Action::Start;
+    return ParseEarlyArguments(arguments).action;
 }
 
 ProgramArguments ParseProgramArguments(const QStringList& arguments)
@@ -67,14 +117,8 @@ ProgramArguments ParseProgramArguments(const QStringList& arguments)
         result.action = ProgramArguments::Action::Version;
         return result;
     }
-    const QStringList operands = parser.positionalArguments();
-    if (operands.size() > 1) {
-        result.action = ProgramArguments::Action::Error;
-        result.error = QStringLiteral("引数が多すぎます: ") + operands[1];
-        return result;
-    }
-    if (!operands.isEmpty()) {
-        result.folder = FolderFromArgument(operands.front(), QDir::currentPath());
+    for (const QString& operand : parser.positionalArguments()) {
+        result.paths.append(FolderFromArgument(operand, QDir::currentPath()));
     }
     return result;
 }
@@ -100,18 +144,22 @@ QString ProgramHelpText()
         "zenkaru: 連番ソフト / Zenkaru, the batch file renamer\n"
         "\n"
         "使い方 / Usage:\n"
-        "  zenkaru [FOLDER]\n"
+        "  zenkaru [FOLDER | FILE...]\n"
         "  zenkaru --help | --version\n"
         "\n"
         "連番付加、置換、挿入など多機能型ファイル名一括変換ソフトです。FOLDER を指定すると、起動したあと\n"
-        "それを変換元フォルダとして開きます（ファイルマネージャが渡す file:// の URL も使えます）。\n"
+        "それを変換元フォルダとして開きます。FILE を指定すると、そのフォルダを開いて、指定した順にそれらの\n"
+        "ファイルを変換対象リストに入れます（ファイルはすべて同じフォルダのもの）。ファイルマネージャが\n"
+        "渡す file:// の URL も使えます。\n"
         "Renames many files at once by a pattern. With FOLDER, the program lists it as the source folder\n"
-        "once it has started (a file:// URL, as file managers pass it, is taken too).\n"
+        "once it has started. With FILEs (all of one folder), it lists their folder and puts exactly those\n"
+        "files into the target list, in the order given. A file:// URL, as file managers pass it, is taken\n"
+        "too.\n"
         "\n"
         "オプション / Options:\n"
         "  -h, --help     このヘルプを表示します。 Show this help.\n"
         "  -v, --version  版数を表示します。 Show the version.\n"
-        "  --             次の引数は FOLDER です。 The next argument is the FOLDER.\n"
+        "  --             以降の引数は FOLDER か FILE です。 Every later argument is a FOLDER or FILE.\n"
         "  Qt の標準オプション（-platform、-style など）も使えます。\n"
         "  Qt's own options (-platform, -style...) are taken too.\n"
         "\n"
@@ -124,7 +172,7 @@ QString ProgramHelpText()
         "\n"
         "終了コード / Exit status:\n"
         "  0  正常終了 / the program ended\n"
-        "  2  引数の誤り / bad command line\n"
+        "  2  引数の誤り（表示がなくても） / bad command line (also without a display)\n"
         "\n"
         "コマンドライン版 / The command-line front end: zenkaru-cli --help\n");
 }
@@ -134,11 +182,26 @@ QString ProgramVersionText()
     return QStringLiteral("zenkaru " ZENKARU_VERSION "\n");
 }
 
+void PrepareSettingsFolder(const AppLocations& locations, const QSize& screen)
+{
+    const std::string folder = locations.programFolder.toStdString();
+    // Without a screen the window comes up at the top left.
+    const QSize size = screen.isValid() ? screen : QSize(kDefaultWindowWidth, kDefaultWindowHeight);
+    if (const std::error_code error =
+            SeedSettingsFolder(locations.shippedSettingsFolder.toStdString(), folder, size.width(), size.height())) {
+        std::fprintf(stderr, "zenkaru: %s: 設定ファイルを用意できません: %s\n", folder.c_str(),
+                     ErrorReasonText(error).c_str());
+    }
+}
+
 void StartProgram(ProgramWindows& windows, const ProgramArguments& arguments)
 {
     windows.main().show();
-    if (arguments.folder) {
-        windows.main().openStartFolder(*arguments.folder);
+    // One argument that is no file is the FOLDER, with its message when it is not there either.
+    if (arguments.paths.size() == 1 && !QFileInfo(arguments.paths.front()).isFile()) {
+        windows.main().openStartFolder(arguments.paths.front());
+    } else if (!arguments.paths.isEmpty()) {
+        windows.main().openFiles(arguments.paths);
     }
 }
 

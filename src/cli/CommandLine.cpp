@@ -20,6 +20,7 @@ enum Option : unsigned {
     kNul = 1 << 6,
     kNatural = 1 << 7,
     kStrictOrder = 1 << 8,
+    kAll = 1 << 9,
 };
 
 struct OptionForm
@@ -39,6 +40,7 @@ constexpr std::array kOptions = {
     OptionForm{"-z", kNul, false},
     OptionForm{"--natural", kNatural, false},
     OptionForm{"--strict-order", kStrictOrder, false},
+    OptionForm{"--all", kAll, false},
 };
 
 struct CommandForm
@@ -54,17 +56,18 @@ struct CommandForm
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 constexpr std::array kCommands = {
-    CommandForm{"list", kFormat | kSet | kNatural | kNul, 1, 1, "変換元フォルダを指定してください。",
-                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [-z] FOLDER"},
-    CommandForm{"preview", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
-                "[NAME...]"},
-    CommandForm{"check", kFormat | kSet | kNatural | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--dest DIR] [-z] FOLDER "
-                "[NAME...]"},
-    CommandForm{"run", kFormat | kSet | kNatural | kDest | kLog | kForce | kStrictOrder, 1, kAny,
+    CommandForm{"list", kFormat | kSet | kNatural | kAll | kNul, 1, 1, "変換元フォルダを指定してください。",
+                "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [-z] FOLDER"},
+    CommandForm{"preview", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny,
                 "変換元フォルダを指定してください。",
-                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--strict-order] "
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
+                "FOLDER [NAME...]"},
+    CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
+                "FOLDER [NAME...]"},
+    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder, 1, kAny,
+                "変換元フォルダを指定してください。",
+                "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--strict-order] "
                 "[--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
     CommandForm{"undo", kLast | kStrictOrder, 0, 1, "ログファイルを指定してください。",
                 "zenkaru-cli undo    [--strict-order] LOGFILE | --last"},
@@ -112,6 +115,9 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
         return {};
     case kStrictOrder:
         line.strictOrder = true;
+        return {};
+    case kAll:
+        line.all = true;
         return {};
     }
     return {};
@@ -247,6 +253,8 @@ std::string HelpText()
                      End each record with NUL instead of a line feed; names stay byte-exact.
   --natural          名前の中の数字を数として並べます（img_2 が img_10 の前）。
                      Sort the source list with runs of digits as numbers (img_2 before img_10).
+  --all              隠しファイル（名前が . で始まるもの）も一覧に入れます。
+                     List hidden files (names starting with ".") too; a hidden folder never.
   --strict-order     一行ずつ対象の順に変換します（元に戻すときは最後の行から）。
                      Convert row by row in list order; undo from the last row to the first.
   --help             このヘルプを表示します。 Show this help.
@@ -255,7 +263,8 @@ std::string HelpText()
 NAME: 変換対象のファイル名を順に指定します。'' は空行（番号だけ進む行）です。
       NAME を省略すると、変換元リストの全行が名前順で対象になります。
       The target names in order; '' is a placeholder row. Without NAMEs every row of the
-      source list (filtered by cbboxExt and ckboxDspFld) is a target, sorted by name.
+      source list (filtered by cbboxExt and ckboxDspFld, hidden files left out unless
+      --all) is a target, sorted by name.
       cbboxExt に ; を含めると種類の一覧になります（jpg;png）。 With ";" cbboxExt lists several kinds.
       The log holds absolute paths, so it undoes from any folder.
       On a terminal, control characters in names print as "?"; piped output is byte-exact.

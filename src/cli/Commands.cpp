@@ -150,6 +150,7 @@ Session buildSession(const CommandLine& line, std::ostream& err)
 {
     Session session;
     session.extra.naturalOrder = line.natural;
+    session.extra.showHidden = line.all;
     ApplyTimeFields(session.settings, session.times);
     if (line.formatFile) {
         loadFormatFile(*line.formatFile, session, err);
@@ -195,10 +196,11 @@ void requireFolder(const std::string& folder, const char* emptyMessage)
 }
 
 // Every entry of a folder that passes the filter, in enumeration order.
-std::vector<FileEntry> listFolder(const std::string& folder, const std::string& extFilter, bool showFolders)
+std::vector<FileEntry> listFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                                  bool showHidden = true)
 {
     std::vector<FileEntry> rows;
-    if (const std::error_code error = ListOldFolder(folder, extFilter, showFolders, rows)) {
+    if (const std::error_code error = ListOldFolder(folder, extFilter, showFolders, rows, showHidden)) {
         throw CommandError{aboutFile(folder, "フォルダを読み込めません。", error)};
     }
     return rows;
@@ -207,7 +209,8 @@ std::vector<FileEntry> listFolder(const std::string& folder, const std::string& 
 // The source list in ascending order of the name column, compared as the window's column sort does.
 std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session)
 {
-    std::vector<FileEntry> rows = listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld);
+    std::vector<FileEntry> rows =
+        listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden);
     SortByName(rows, session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     return rows;
 }

@@ -114,10 +114,11 @@ std::string timeText(FileTime fileTime, std::int64_t utcOffset)
 
 } // namespace
 
-std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders)
+std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                                     bool showHidden)
 {
     std::vector<FileEntry> rows;
-    ListOldFolder(folder, extFilter, showFolders, rows);
+    ListOldFolder(folder, extFilter, showFolders, rows, showHidden);
     return rows;
 }
 
@@ -159,7 +160,7 @@ std::error_code CheckFolder(const std::string& path)
 }
 
 std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                              std::vector<FileEntry>& rows)
+                              std::vector<FileEntry>& rows, bool showHidden)
 {
     rows.clear();
     // Paths are folder + "/" + name, so an empty folder text stands for the root.
@@ -175,6 +176,10 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
+            continue;
+        }
+        // A dot-name is hidden (bit 2): a hidden folder is never listed, a hidden file only when asked.
+        if (name.front() == '.' && !showHidden) {
             continue;
         }
         // The entry type from readdir settles most skips without a statx call.

@@ -9,15 +9,17 @@
 namespace zenkaru {
 
 // The rows of the source list for a folder, in enumeration order: files passing the kind
-// filter, plus folders (attribute word exactly 16) when showFolders is set. A folder that
+// filter, plus folders (attribute word exactly 16) when showFolders is set. Hidden files (a name
+// starting with ".", attribute bit 2) only with showHidden; a hidden folder never. A folder that
 // does not exist or cannot be read gives an empty list. An empty folder text lists the root,
 // since paths are folder + "/" + name.
-std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders);
+std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                                     bool showHidden = true);
 
 // The same listing into `rows` (replacing what they held), with the system's reason when the
 // folder cannot be opened; `rows` is empty then.
 std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                              std::vector<FileEntry>& rows);
+                              std::vector<FileEntry>& rows, bool showHidden = true);
 
 // The names of every entry of a folder whatever its kind ("." and ".." left out): all that a new
 // name can collide with. `names` is replaced; the error is the system's reason when the folder

@@ -20,6 +20,7 @@ constexpr std::array kKeys = {
     Key{"safeOrder", &E::safeOrder},
     Key{"naturalOrder", &E::naturalOrder},
     Key{"regex", &E::regex},
+    Key{"showHidden", &E::showHidden},
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

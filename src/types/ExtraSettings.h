@@ -9,6 +9,7 @@ struct ExtraSettings
     bool safeOrder = true;     // renames ordered so that swaps and chains succeed
     bool naturalOrder = false; // runs of digits in names compare as numbers
     bool regex = false;        // cbboxOldStr is a regular expression and cbboxNewStr may name its groups
+    bool showHidden = false;   // dot-files are listed (Linux hides them; a dot-folder is never listed)
 
     bool operator==(const ExtraSettings&) const = default;
 };

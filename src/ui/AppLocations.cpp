@@ -34,16 +34,24 @@ QString ProgramFolderFor(const QString& executableFolder, bool writable)
 
 bool IsInstalledCopy(const QString& executableFolder)
 {
-    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/org.zenkaru.Zenkaru.desktop"));
+    return QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/org.zenkaru.zenkaru.desktop"));
 }
 
 AppLocations DefaultAppLocations()
 {
+    return AppLocationsFor(QCoreApplication::applicationDirPath());
+}
+
+AppLocations AppLocationsFor(const QString& executableFolder)
+{
     AppLocations locations;
-    const QString executableFolder = QCoreApplication::applicationDirPath();
-    const bool portable =
-        !IsInstalledCopy(executableFolder) && ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0;
+    const bool installed = IsInstalledCopy(executableFolder);
+    const bool portable = !installed && ::access(QFile::encodeName(executableFolder).constData(), W_OK) == 0;
     locations.programFolder = ProgramFolderFor(executableFolder, portable);
+    if (installed) {
+        locations.shippedSettingsFolder =
+            withSlash(QDir::cleanPath(executableFolder + QStringLiteral("/../share/zenkaru")));
+    }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     locations.documentsFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     return locations;

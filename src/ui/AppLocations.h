@@ -13,9 +13,14 @@ struct AppLocations
     QString programFolder;
     // The documents folder, the home folder when there is none.
     QString documentsFolder;
+    // An installed copy's share/zenkaru/, whose settings files seed the program folder at the first
+    // start; empty for a copy run from its own folder.
+    QString shippedSettingsFolder = {};
 };
 
 AppLocations DefaultAppLocations();
+// The locations of a copy whose executable is in `executableFolder`.
+AppLocations AppLocationsFor(const QString& executableFolder);
 
 // The program folder for an executable folder that can or cannot be written to, the configuration
 // folder coming from $XDG_CONFIG_HOME when that is an absolute path, else from the home folder.

@@ -141,6 +141,7 @@ void TdlgOption::placeOptionSettings()
     const ExtraSettings& extra = m_main.extraSettings();
     ui->ckboxSafeOrder->setChecked(extra.safeOrder);
     ui->ckboxNaturalOrder->setChecked(extra.naturalOrder);
+    ui->ckboxShowHidden->setChecked(extra.showHidden);
 }
 
 void TdlgOption::showEvent(QShowEvent* event)
@@ -290,7 +291,8 @@ void TdlgOption::OKBtnClick()
     if (!ReadWriteOptionFile(m_head.paths.OptionFilePath, 1, o)) {
         m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\nオプション設定データを保存できません。"));
     }
-    m_main.setOrderSettings(ui->ckboxSafeOrder->isChecked(), ui->ckboxNaturalOrder->isChecked());
+    m_main.setOrderSettings(ui->ckboxSafeOrder->isChecked(), ui->ckboxNaturalOrder->isChecked(),
+                            ui->ckboxShowHidden->isChecked());
     accept();
 }
 

@@ -34,6 +34,7 @@
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
+#include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
@@ -1217,8 +1218,10 @@ void TfrmMain::applyLoadedTimes(const ConversionSettings& record)
 std::error_code TfrmMain::ListOldFolder(const std::string& folder)
 {
     std::vector<FileEntry> rows;
-    const std::error_code failure =
-        zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()), ui->ckboxDspFld->isChecked(), rows);
+    const std::error_code failure = zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()),
+                                                           ui->ckboxDspFld->isChecked(), rows, m_extra.showHidden);
+    // Linux enumerates in no useful order: the name column's ascending sort, as the command line lists.
+    SortByName(rows, m_extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     m_oldRows->setRows(std::move(rows));
     // The folders' entries may have changed: the next check reads the destination's names again.
     m_destinationNamesRead = false;
@@ -1555,8 +1558,54 @@ void TfrmMain::openStartFolder(const QString& folder)
     RefreshFromOldFolder();
 }
 
+namespace {
+
+bool isFileEntry(const QString& path)
+{
+    const std::uint32_t word = GetFileAttributeWord(toStdString(path));
+    return word != kInvalidFileAttributes && (word & kAttributeDirectory) == 0;
+}
+
+} // namespace
+
+void TfrmMain::openFiles(const QStringList& paths)
+{
+    std::vector<std::string> files;
+    for (const QString& path : paths) {
+        if (!isFileEntry(path)) {
+            m_dialogs.message(this, QStringLiteral("指定されたファイルがありません。\r\n") + path);
+            return;
+        }
+        files.push_back(toStdString(path));
+    }
+    const NamedFiles split = SplitNamedFiles(files);
+    if (split.names.empty()) {
+        m_dialogs.message(this, QStringLiteral("ファイルは１つのフォルダから選んでください。\r\n") +
+                                    toQString(split.folder) + QStringLiteral("\r\n") + toQString(split.otherFolder));
+        return;
+    }
+    const QString folder = toQString(split.folder);
+    ui->cbboxOldFolder->setEditText(folder);
+    AddOldFolderHistory(folder);
+    RefreshFromOldFolder();
+    // A chosen file that the listing leaves out (hidden, or of another kind) is still taken.
+    std::vector<FileEntry> every;
+    zenkaru::ListOldFolder(split.folder, "*", false, every, true);
+    std::vector<FileEntry> source = m_oldRows->rows();
+    std::vector<FileEntry> taken = TakeNamedRows(source, every, split.names);
+    m_oldRows->setRows(std::move(source));
+    m_objRows->appendRows(std::move(taken));
+    MakeNewNameList();
+    ShowListCounts();
+}
+
 void TfrmMain::WMDropFiles(const QStringList& paths)
 {
+    // Files (no folder among them) are a selection to rename; a folder keeps the rules of a drop.
+    if (!paths.isEmpty() && std::all_of(paths.begin(), paths.end(), isFileEntry)) {
+        openFiles(paths);
+        return;
+    }
     if (paths.size() >= 2) {
         m_dialogs.message(this, QStringLiteral("ドロップするフォルダは１つにしてください。"));
         return;

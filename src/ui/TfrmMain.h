@@ -85,8 +85,8 @@ public:
 
     // The program's own options, from Zenkaru.cfg beside the settings files.
     const ExtraSettings& extraSettings() const { return m_extra; }
-    // The two the options dialog confirms, saved at once.
-    void setOrderSettings(bool safeOrder, bool naturalOrder);
+    // The ones the options dialog confirms, saved at once.
+    void setOrderSettings(bool safeOrder, bool naturalOrder, bool showHidden);
     // What becomes of each target row, as the new names were last checked against the destination.
     const RunPlan& runPlan() const { return m_plan; }
 
@@ -154,6 +154,9 @@ public:
     // The folder given on the command line, once start-up has run: listed as if chosen with the
     // folder dialog, or the message for a folder that is not there.
     void openStartFolder(const QString& folder);
+    // Files chosen in a file manager (absolute paths): their one folder is listed and exactly those
+    // files go into the target list, in the order given; files of several folders are refused.
+    void openFiles(const QStringList& paths);
 
     // The run and undo
     void RenameExecute();

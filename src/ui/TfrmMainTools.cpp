@@ -68,10 +68,12 @@ void TfrmMain::OptionExecute()
     m_dialogs.showModal(*m_option);
 }
 
-void TfrmMain::setOrderSettings(bool safeOrder, bool naturalOrder)
+void TfrmMain::setOrderSettings(bool safeOrder, bool naturalOrder, bool showHidden)
 {
     m_extra.safeOrder = safeOrder;
     m_extra.naturalOrder = naturalOrder;
+    // Taken by the next listing: listing again now would empty the target list behind the user's back.
+    m_extra.showHidden = showHidden;
     saveExtraSettings();
     MakeNewNameList();
 }

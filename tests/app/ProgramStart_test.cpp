@@ -1,14 +1,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include "app/ProgramArguments.h"
+#include "ui/AppLocations.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/NewNameModel.h"
+#include "ui/ProgramWindows.h"
 #include "ui/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
@@ -33,6 +38,10 @@ private slots:
     void startListsTheFolder_data();
     void startListsTheFolder();
     void firstStartMessagesComeFirst();
+    void startWithFiles_data();
+    void firstStartOfACopy_data();
+    void firstStartOfACopy();
+    void startWithFiles();
     void notAFolder_data();
     void notAFolder();
     void printsWithoutADisplay_data();
@@ -47,8 +56,9 @@ private:
         return names;
     }
     QString folder() const { return m_fixture->documents() + QStringLiteral("/写真 2023"); }
-    // Runs the whole start-up with the command line `zenkaru ARGUMENT`.
-    void startWith(const QString& argument);
+    // Runs the whole start-up with the command line `zenkaru ARGUMENT...`.
+    void startWith(const QString& argument) { startWith(QStringList{argument}); }
+    void startWith(const QStringList& arguments);
 
     std::unique_ptr<MainWindowFixture> m_fixture;
     const QString m_startFolder = QDir::currentPath();
@@ -74,9 +84,9 @@ void ProgramStartTest::cleanup()
     m_fixture.reset();
 }
 
-void ProgramStartTest::startWith(const QString& argument)
+void ProgramStartTest::startWith(const QStringList& argumentList)
 {
-    const ProgramArguments arguments = ParseProgramArguments({QStringLiteral("zenkaru"), argument});
+    const ProgramArguments arguments = ParseProgramArguments(QStringList{QStringLiteral("zenkaru")} + argumentList);
     QCOMPARE(arguments.action, ProgramArguments::Action::Start);
     m_fixture->create();
     StartProgram(m_fixture->windows(), arguments);
@@ -103,7 +113,8 @@ void ProgramStartTest::arguments_data()
     QTest::newRow("h") << QStringList{"zenkaru", "-h", "/srv"} << Action::Help << QString();
     QTest::newRow("version") << QStringList{"zenkaru", "--version"} << Action::Version << QString();
     QTest::newRow("v") << QStringList{"zenkaru", "-v"} << Action::Version << QString();
-    QTest::newRow("two folders") << QStringList{"zenkaru", "/a", "/b"} << Action::Error << "引数が多すぎます: /b";
+    QTest::newRow("files") << QStringList{"zenkaru", "/a/x.jpg", "file:///a/y%20z.jpg"} << Action::Start
+                           << "/a/x.jpg|/a/y z.jpg";
     QTest::newRow("unknown") << QStringList{"zenkaru", "--bogus", "/a"} << Action::Error
                              << "オプションが正しくありません: --bogus";
     QTest::newRow("unknown short") << QStringList{"zenkaru", "-x"} << Action::Error
@@ -124,8 +135,7 @@ void ProgramStartTest::arguments()
     if (action == ProgramArguments::Action::Error) {
         QCOMPARE(parsed.error, folderOrError);
     } else {
-        QCOMPARE(parsed.folder.has_value(), !folderOrError.isEmpty());
-        QCOMPARE(parsed.folder.value_or(QString()), folderOrError);
+        QCOMPARE(parsed.paths.join(QLatin1Char('|')), folderOrError);
     }
 }
 
@@ -142,6 +152,11 @@ void ProgramStartTest::earlyAction_data()
                                       << Action::Version;
     QTest::newRow("help") << QStringList{"zenkaru", "/srv", "-h"} << Action::Help;
     QTest::newRow("help as folder") << QStringList{"zenkaru", "--", "--help"} << Action::Start;
+    QTest::newRow("qt options as values")
+        << QStringList{"zenkaru", "-style=Fusion", "--platform", "xcb", "-reverse"} << Action::Start;
+    QTest::newRow("bad option before the display")
+        << QStringList{"zenkaru", "-platform", "offscreen", "--bogus"} << Action::Error;
+    QTest::newRow("qt option after --") << QStringList{"zenkaru", "--", "-reverse"} << Action::Start;
 }
 
 void ProgramStartTest::earlyAction()
@@ -199,11 +214,115 @@ void ProgramStartTest::firstStartMessagesComeFirst()
     QCOMPARE(m_fixture->window().windowTitle(), QStringLiteral("Zenkaru - 初期値"));
 }
 
+void ProgramStartTest::startWithFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("targets");
+    QTest::newRow("one file") << QStringList{"{folder}/a.jpg"} << QString() << QStringList{"a.jpg"};
+    QTest::newRow("files in the order given")
+        << QStringList{"{folder}/b.jpg", "{folder}/a.jpg"} << QString() << QStringList{"b.jpg", "a.jpg"};
+    QTest::newRow("urls and a relative path")
+        << QStringList{"{url}/b.jpg", "写真 2023/a.jpg"} << QString() << QStringList{"b.jpg", "a.jpg"};
+    QTest::newRow("two folders") << QStringList{"{folder}/a.jpg", "{docs}/top.txt"}
+                                 << "ファイルは１つのフォルダから選んでください。\r\n{folder}\r\n{docs}"
+                                 << QStringList{};
+    QTest::newRow("a missing file") << QStringList{"{folder}/a.jpg", "{folder}/gone.jpg"}
+                                    << "指定されたファイルがありません。\r\n{folder}/gone.jpg" << QStringList{};
+}
+
+void ProgramStartTest::startWithFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QStringList, targets);
+    m_fixture->writeDefaultSettingsFiles();
+    QVERIFY(QDir::setCurrent(m_fixture->documents()));
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("{url}"), QUrl::fromLocalFile(folder()).toString(QUrl::FullyEncoded))
+            .replace(QStringLiteral("{folder}"), folder())
+            .replace(QStringLiteral("{docs}"), m_fixture->documents());
+    };
+    for (QString& argument : arguments) {
+        argument = expand(argument);
+    }
+    if (!message.isEmpty()) {
+        m_fixture->dialogs().expectMessage(expand(message));
+    }
+    startWith(arguments);
+    TfrmMain& window = m_fixture->window();
+    QCOMPARE(namesOf(window.objRows().rows()), targets);
+    if (targets.isEmpty()) {
+        // Refused: start-up as without the arguments.
+        QCOMPARE(m_fixture->ui().cbboxOldFolder->currentText(), m_fixture->documents());
+        QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"top.txt"}));
+        return;
+    }
+    QCOMPARE(m_fixture->ui().cbboxOldFolder->currentText(), folder());
+    QCOMPARE(int(namesOf(window.oldRows().rows()).size() + targets.size()), 2);
+    QCOMPARE(int(window.newRows().size()), int(targets.size()));
+}
+
+void ProgramStartTest::firstStartOfACopy_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("installed") << true;
+    QTest::newRow("beside its executable") << false;
+}
+
+void ProgramStartTest::firstStartOfACopy()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir prefix;
+    QTemporaryDir config;
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString bin = prefix.path() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(bin));
+    // A prefix as the package or `cmake --install` leaves it, with the shipped settings files.
+    if (installed) {
+        QVERIFY(QDir().mkpath(prefix.path() + QStringLiteral("/share/applications")));
+        QVERIFY(QDir().mkpath(prefix.path() + QStringLiteral("/share/zenkaru")));
+        QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.zenkaru.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        for (const char* name : {"Zenkaru.opt", "Zenkaru.fmt", "Zenkaru.his"}) {
+            QVERIFY(QFile::copy(QStringLiteral(ZENKARU_SHIPPED_SETTINGS "/") + QLatin1String(name),
+                                prefix.path() + QStringLiteral("/share/zenkaru/") + QLatin1String(name)));
+        }
+    }
+    const AppLocations found = AppLocationsFor(bin);
+    const QString settings = installed ? config.path() + QStringLiteral("/zenkaru/") : bin + QLatin1Char('/');
+    QCOMPARE(found.programFolder, settings);
+    const AppLocations locations{found.programFolder, m_fixture->documents(), found.shippedSettingsFolder};
+    if (!installed) {
+        // As specified: both messages, and the built-in settings.
+        m_fixture->dialogs()
+            .expectMessageMatching(QStringLiteral("^オプション設定ファイル\r\n.*Zenkaru\\.opt がありません。"))
+            .expectMessageMatching(QStringLiteral("^デフォルト変換設定ファイル \r\n.*Zenkaru\\.fmt がありません。"));
+    }
+    PrepareSettingsFolder(locations, QSize(1280, 1024));
+    {
+        ProgramWindows windows(m_fixture->head(), m_fixture->dialogs(), locations);
+        StartProgram(windows, ParseProgramArguments({QStringLiteral("zenkaru")}));
+        QCOMPARE(windows.main().windowTitle(),
+                 installed ? QStringLiteral("Zenkaru - ") + settings + QStringLiteral("Zenkaru.fmt")
+                           : QStringLiteral("Zenkaru - 初期値"));
+        QCOMPARE(m_fixture->head().options.ckboxSetWindow, installed);
+        QCOMPARE(m_fixture->head().options.ckboxHistory, installed);
+        QCOMPARE(windows.main().geometry().size(), QSize(764, 710));
+        windows.main().close();
+    }
+    m_fixture->dialogs().verifyDone();
+    const QStringList expected =
+        installed ? QStringList{"Zenkaru.dat", "Zenkaru.fmt", "Zenkaru.his", "Zenkaru.opt"} : QStringList{};
+    QCOMPARE(QDir(config.path() + QStringLiteral("/zenkaru")).entryList(QDir::Files), expected);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 void ProgramStartTest::notAFolder_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::newRow("missing") << "/no/such/folder";
-    QTest::newRow("a file") << "FILE";
     QTest::newRow("empty") << "";
     QTest::newRow("remote url") << "sftp://host/srv";
 }
@@ -211,9 +330,6 @@ void ProgramStartTest::notAFolder_data()
 void ProgramStartTest::notAFolder()
 {
     QFETCH(QString, argument);
-    if (argument == QStringLiteral("FILE")) {
-        argument = folder() + QStringLiteral("/a.jpg");
-    }
     m_fixture->writeDefaultSettingsFiles();
     m_fixture->dialogs().expectMessage(QStringLiteral("指定されたフォルダがありません。"));
     startWith(argument);
@@ -230,7 +346,7 @@ void ProgramStartTest::printsWithoutADisplay_data()
     QTest::newRow("version") << "--version"
                              << "zenkaru " ZENKARU_VERSION "\n";
     QTest::newRow("help") << "--help"
-                          << "  zenkaru [FOLDER]\n";
+                          << "  zenkaru [FOLDER | FILE...]\n";
     QTest::newRow("short help after a folder") << "-h"
                                                << "使い方 / Usage:\n";
 }
@@ -259,15 +375,22 @@ void ProgramStartTest::printsWithoutADisplay()
 
 void ProgramStartTest::badCommandLine()
 {
+    // Said before the windowing system starts, so also without a display.
     QProcess program;
-    program.start(QStringLiteral(ZENKARU_PROGRAM), {folder(), QStringLiteral("/tmp")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QLatin1String(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZENKARU_PROGRAM), {folder(), QStringLiteral("--bogus")});
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 2);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     // Qt may warn first (no XDG_RUNTIME_DIR); the error is the end.
     const QString error = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(error.endsWith(QStringLiteral("引数が多すぎます: /tmp\n詳しくは zenkaru --help をご覧ください。\n")),
+    QVERIFY2(error.endsWith(
+                 QStringLiteral("オプションが正しくありません: --bogus\n詳しくは zenkaru --help をご覧ください。\n")),
              qPrintable(error));
 }
 

@@ -7,7 +7,8 @@ source "$1"
 cli=$(realpath "$2")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-mkdir "$folder/photos" "$folder/pictures"
+mkdir "$folder/photos" "$folder/pictures" "$folder/my photos"
+touch "$folder/my photos/IMG_3.jpg" "$folder/my photos/IMG_4.jpg"
 touch "$folder/photos/IMG_1.jpg" "$folder/photos/IMG_2.jpg" "$folder/photos/notes.txt" "$folder/plain.fmt"
 cd "$folder" || exit 1
 failed=0
@@ -51,12 +52,18 @@ expect 'preview --set cbboxF' 'cbboxFName='
 expect 'preview --set ckboxU' 'ckboxUNowTime= ckboxUTime= ckboxUZero='
 expect 'preview --set rdgpMode=' '0 1 2 3 4 5'
 expect 'preview --set ckboxDelete=1 --set editSNo=' ''
-expect 'run --dest ' 'photos pictures'
+expect 'run --dest ' 'my photos photos pictures'
 expect 'run --format p' 'photos pictures plain.fmt'
 expect 'preview p' 'photos pictures'
 expect 'preview --natural photos IMG' 'IMG_1.jpg IMG_2.jpg'
 expect 'preview photos -- n' 'notes.txt'
 expect 'save-format --set rdgpExt=2 pl' 'plain.fmt'
+# A folder whose name holds blanks, typed with a backslash or in quotes, is one word.
+expect 'preview my\ ' 'my photos'
+expect 'preview my\ photos IMG' 'IMG_3.jpg IMG_4.jpg'
+expect "preview 'my photos' IMG" 'IMG_3.jpg IMG_4.jpg'
+expect 'run --set editSNo=1 "my photos" -- I' 'IMG_3.jpg IMG_4.jpg'
+expect 'run --dest my\ photos --log x.log --f' '--force --format'
 # Every field of the help is offered after --set.
 fields=$(complete_line 'run --set ' | wc -w)
 if ((fields < 40)); then

@@ -53,5 +53,55 @@ TEST(SortByName, NaturalOrderCountsDigitRunsAsNumbers)
     EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
 }
 
+TEST(SplitNamedFiles, OneFolderAndItsNamesInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> paths;
+        std::string folder;
+        std::vector<std::string> names;
+        std::string otherFolder;
+    };
+    const Case cases[] = {
+        {"one folder", {"/p/写真 2023/b.jpg", "/p/写真 2023/a.jpg"}, "/p/写真 2023", {"b.jpg", "a.jpg"}, ""},
+        {"each name once", {"/p/a", "/p/b", "/p/a"}, "/p", {"a", "b"}, ""},
+        {"the root's files", {"/a", "/b"}, "/", {"a", "b"}, ""},
+        {"two folders", {"/p/a", "/q/b", "/r/c"}, "/p", {}, "/q"},
+        {"a sub-folder is another folder", {"/p/a", "/p/sub/b"}, "/p", {}, "/p/sub"},
+        {"nothing", {}, "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        const NamedFiles split = SplitNamedFiles(c.paths);
+        EXPECT_EQ(split.folder, c.folder) << c.what;
+        EXPECT_EQ(split.names, c.names) << c.what;
+        EXPECT_EQ(split.otherFolder, c.otherFolder) << c.what;
+    }
+}
+
+TEST(TakeNamedRows, MovesTheNamedRowsInTheOrderGiven)
+{
+    const auto rows = [](std::vector<std::string> names) {
+        std::vector<FileEntry> result;
+        for (std::string& name : names) {
+            result.push_back({std::move(name), "1 KB", "", "", ""});
+        }
+        return result;
+    };
+    const auto namesOf = [](const std::vector<FileEntry>& list) {
+        std::vector<std::string> names;
+        for (const FileEntry& row : list) {
+            names.push_back(row.Name);
+        }
+        return names;
+    };
+    std::vector<FileEntry> source = rows({"a.jpg", "b.jpg", "c.jpg", "notes.txt"});
+    const std::vector<FileEntry> every = rows({".hidden.jpg", "a.jpg", "b.jpg", "c.jpg", "notes.txt", "x.png"});
+    const std::vector<FileEntry> taken =
+        TakeNamedRows(source, every, {"c.jpg", ".hidden.jpg", "a.jpg", "gone.jpg", "c.jpg", "x.png"});
+    EXPECT_EQ(namesOf(taken), (std::vector<std::string>{"c.jpg", ".hidden.jpg", "a.jpg", "x.png"}));
+    EXPECT_EQ(namesOf(source), (std::vector<std::string>{"b.jpg", "notes.txt"}));
+}
+
 } // namespace
 } // namespace zenkaru

@@ -1,6 +1,7 @@
 #include "platform/FolderListing.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -192,6 +193,27 @@ TEST_F(ListingFilter, KindFilterAndFolderSwitchPickTheRows)
         EXPECT_THAT(sortedNames(ListOldFolder(m_dir.path(), c.filter, c.showFolders)), ElementsAreArray(c.names))
             << "filter \"" << c.filter << "\", folders " << c.showFolders;
     }
+}
+
+TEST_F(ListingFilter, HiddenFilesOnlyWhenAsked)
+{
+    ASSERT_EQ(::symlink("a.txt", (m_dir / ".to-file.txt").c_str()), 0);
+    makeFile(m_dir / "..double", 1);
+    // Hidden files are dropped, a hidden folder (attribute word 18) never shows, a link to a file stays a file.
+    const std::vector<std::string> hidden = {"..double", ".profile", ".to-file.txt"};
+    const std::vector<std::string> folders = {"plain", "sub.txt"};
+    for (const bool showFolders : {false, true}) {
+        const std::vector<std::string> shown = sortedNames(ListOldFolder(m_dir.path(), "*", showFolders, true));
+        const std::vector<std::string> left = sortedNames(ListOldFolder(m_dir.path(), "*", showFolders, false));
+        std::vector<std::string> difference;
+        std::set_difference(shown.begin(), shown.end(), left.begin(), left.end(), std::back_inserter(difference));
+        EXPECT_EQ(difference, hidden) << "folders " << showFolders;
+        EXPECT_TRUE(std::includes(left.begin(), left.end(), folders.begin(), folders.end()) == showFolders);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), ".hidden"), 0);
+    }
+    EXPECT_THAT(sortedNames(ListOldFolder(m_dir.path(), "txt", false, false)),
+                ElementsAreArray({"a.txt", "b.TXT", "c.Txt", "to-file.txt"}));
+    EXPECT_THAT(sortedNames(ListOldFolder(m_dir.path(), "profile", false, false)), IsEmpty());
 }
 
 TEST_F(ListingFilter, FolderNamesAreEveryEntry)

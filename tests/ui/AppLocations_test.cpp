@@ -54,7 +54,7 @@ void AppLocationsTest::installedCopy()
     const QString bin = prefix.path() + QStringLiteral("/bin");
     QVERIFY(!IsInstalledCopy(bin));
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("share/applications")));
-    QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.Zenkaru.desktop"));
+    QFile entry(prefix.path() + QStringLiteral("/share/applications/org.zenkaru.zenkaru.desktop"));
     QVERIFY(entry.open(QIODevice::WriteOnly));
     entry.close();
     QVERIFY(IsInstalledCopy(bin));

@@ -260,7 +260,7 @@ void ConflictsTest::regexBoxIsKeptInTheSettingsFile()
     QVERIFY(!ui.ckboxRegex->isChecked());
     QVERIFY(!exists(path));
     ui.ckboxRegex->setChecked(true);
-    QCOMPARE(readFile(path), std::string("safeOrder=1\nnaturalOrder=0\nregex=1\n"));
+    QCOMPARE(readFile(path), std::string("safeOrder=1\nnaturalOrder=0\nregex=1\nshowHidden=0\n"));
     m_fixture->restart();
     QVERIFY(m_fixture->ui().ckboxRegex->isChecked());
     QVERIFY(m_fixture->window().extraSettings().regex);
@@ -318,7 +318,7 @@ void ConflictsTest::renumberingRunsAndUndoesInTheSafeOrder()
          {"p001.jpg=p001.jpg", "p002.jpg=p002.jpg", "p004.jpg=p003.jpg"}},
     };
     for (const Round& round : rounds) {
-        window.setOrderSettings(round.safeOrder, false);
+        window.setOrderSettings(round.safeOrder, false, false);
         ui.cbboxOldFolder->setEditText(photos);
         window.cbboxOldFolderKeyPress();
         window.lstvOldColumnClick(0);
@@ -336,7 +336,7 @@ void ConflictsTest::renumberingRunsAndUndoesInTheSafeOrder()
         ui.Rename->trigger();
         QCOMPARE(contents(), before);
     }
-    window.setOrderSettings(true, false);
+    window.setOrderSettings(true, false, false);
 }
 
 QTEST_MAIN(ConflictsTest)

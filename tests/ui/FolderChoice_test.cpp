@@ -193,8 +193,7 @@ void FolderChoiceTest::drops_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("two folders") << QStringList{"A", "B"} << QStringList{"ドロップするフォルダは１つにしてください。"}
                                  << false;
-    QTest::newRow("a file") << QStringList{"A/in-A.txt"}
-                            << QStringList{"32", "A/in-A.txt\r\nフォルダをドロップしてください。"} << false;
+    // A dropped file is a selection to rename now: DesktopListing_test.
     QTest::newRow("hidden folder") << QStringList{".hidden"}
                                    << QStringList{"18", ".hidden\r\nフォルダをドロップしてください。"} << false;
     QTest::newRow("nothing there") << QStringList{"gone"}
