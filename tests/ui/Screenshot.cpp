@@ -1,6 +1,6 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
 // their new names. Run it under Xvfb:
-// zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern | options | image | help | about].
+// zenkaru_screenshot OUT.png [TAB | log | conflicts | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 // "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
@@ -23,7 +23,6 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
-#include "ui/FolderDialog.h"
 #include "ui/ListView.h"
 #include "ui/RadioGroup.h"
 #include "ui/HelpService.h"
@@ -135,8 +134,8 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, "log" the log window after a run, "folder" the folder
-    // picker, or one of the scenes above.
+    // A second argument picks another tab of the settings, "log" the log window after a run, or one of the scenes
+    // above.
     if (scene == QStringLiteral("log")) {
         bool saved = false;
         dialogs.onModal = [&](QDialog& shown) {
@@ -180,16 +179,6 @@ int main(int argc, char* argv[])
     if (scene == QStringLiteral("help")) {
         windows.help().showContext(&window, 158);
         return grabWindow(*windows.help().window(), argv[1]) ? 0 : 1;
-    }
-    if (scene == QStringLiteral("folder")) {
-        zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));
-        picker.selectPath(photos);
-        picker.show();
-        if (!QTest::qWaitForWindowExposed(&picker)) {
-            return 1;
-        }
-        QTest::qWait(300);
-        return picker.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     if (scene == QStringLiteral("pattern")) {
         ui.rdgpMode->setItemIndex(3);
