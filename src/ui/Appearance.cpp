@@ -64,8 +64,11 @@ void ApplyApplicationLook(QApplication& application)
     }
     font.setFamilies(families);
     application.setFont(font);
-    if (application.findChild<FieldFitter*>() == nullptr) {
-        application.installEventFilter(new FieldFitter(&application));
+    const QString fitterName = QStringLiteral("zenkaruFieldFitter");
+    if (application.findChild<QObject*>(fitterName, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* fitter = new FieldFitter(&application);
+        fitter->setObjectName(fitterName);
+        application.installEventFilter(fitter);
     }
 }
 

@@ -188,6 +188,9 @@ void LayoutTest::firstStartSizeAndExtraWidthForTheLists()
     QCOMPARE(window.size(), QSize(764, 710));
     QCOMPARE(ui.lstvOld->width(), 300);
     QCOMPARE(ui.lstvNew->width(), 200);
+    // The number fields are as wide as their digits.
+    QCOMPARE(ui.editSNo->width(), FieldWidthForDigits(*ui.editSNo, 6));
+    QCOMPARE(ui.editCYear->width(), FieldWidthForDigits(*ui.editCYear, 4));
 
     const int oldWidth = ui.lstvOld->width();
     const int objWidth = ui.lstvObj->width();
