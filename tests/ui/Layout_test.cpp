@@ -23,6 +23,7 @@
 #include "ui/HelpService.h"
 #include "ui/HelpWindow.h"
 #include "ui/ListView.h"
+#include "ui/TAboutBox.h"
 #include "ui/LogModel.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/TdlgOption.h"
@@ -153,7 +154,7 @@ void LayoutTest::nothingIsCutAtAnyFont()
             QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ") + cut.join(u", ")));
         }
         // The options dialog keeps its fixed design; it is whole up to the 10-point font.
-        QList<QWidget*> others{&fixture.log()};
+        QList<QWidget*> others{&fixture.log(), &fixture.about()};
         if (points <= 10) {
             others.append(&fixture.option());
         }
