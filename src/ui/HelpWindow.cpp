@@ -90,7 +90,6 @@ QString HelpWindow::PageColours(const QPalette& palette)
              mixed(base, QColor(0xFF, 0xB0, 0x00), 0.18), mixed(text, base, 0.3), mixed(text, accent, 0.7));
 }
 
-
 void HelpWindow::loadTopics()
 {
     QFile file(QStringLiteral(":/help/help.json"));
