@@ -1,34 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
-class QFileSystemModel;
-class QLabel;
-class QTreeView;
+#include <QString>
 
 namespace zenkaru {
 
-// The folder picker: a tree of the file system from its root, the caller's title above it and
-// the path of the selected folder in a status line below it.
-class FolderDialog final : public QDialog
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FolderDialog)
-
-public:
-    FolderDialog(QWidget* parent, const QString& title);
-
-    // The selected folder's path; empty when nothing is selected.
-    QString selectedPath() const;
-    // Selects and shows `path` in the tree.
-    void selectPath(const QString& path);
-
-private:
-    void selectionChanged();
-
-    QFileSystemModel* m_model;
-    QTreeView* m_tree;
-    QLabel* m_status;
-};
+// Where the folder chooser opens: `wanted` when it is an existing folder, else the documents
+// folder, else the home folder. The chooser itself is the desktop's (through the portal when
+// there is one), with its places and recent folders; it shows the folder it opens at, so what
+// OK returns is always a folder the user saw.
+QString FolderChooserStart(const QString& wanted);
 
 } // namespace zenkaru

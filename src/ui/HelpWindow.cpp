@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -20,6 +21,14 @@ constexpr int kTargetRole = Qt::UserRole + 1;
 QUrl pageUrl(const QString& target)
 {
     return QUrl(QStringLiteral("qrc:/help/") + target);
+}
+
+// `from` moved by `share` (0..1) towards `to`.
+QString mixed(const QColor& from, const QColor& to, double share)
+{
+    const auto channel = [share](int a, int b) { return static_cast<int>(a + (b - a) * share + 0.5); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()))
+        .name();
 }
 
 } // namespace
@@ -36,6 +45,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     ui->btnForward->setAccessibleName(ui->btnForward->text());
     ui->editKeyword->setAccessibleName(QStringLiteral("キーワード"));
     ui->browser->setSearchPaths({QStringLiteral(":/help")});
+    ui->browser->document()->setDefaultStyleSheet(PageColours(ui->browser->palette()));
     loadTopics();
 
     ui->treeContents->setModel(m_contents);
@@ -52,6 +62,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(ui->lstKeywords, &QListView::activated, this, &HelpWindow::showChosenKeyword);
     connect(ui->btnShowKeyword, &QPushButton::clicked, this, &HelpWindow::showChosenKeyword);
     ui->editKeyword->installEventFilter(this);
+    ui->browser->installEventFilter(this);
 
     connect(ui->browser, &QTextBrowser::sourceChanged, this, &HelpWindow::followPage);
     connect(ui->browser, &QTextBrowser::backwardAvailable, ui->btnBack, &QWidget::setEnabled);
@@ -62,6 +73,22 @@ HelpWindow::HelpWindow(QWidget* parent)
 }
 
 HelpWindow::~HelpWindow() = default;
+
+QString HelpWindow::PageColours(const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor accent = palette.color(QPalette::Highlight);
+    return QStringLiteral("body { color: %1; background-color: %2; }\n"
+                          "h1, h2 { color: %3; }\n"
+                          "th { background-color: %4; color: %1; }\n"
+                          "pre { background-color: %5; }\n"
+                          ".note { background-color: %6; }\n"
+                          ".see { color: %7; }\n"
+                          "a { color: %8; }\n")
+        .arg(text.name(), base.name(), mixed(text, accent, 0.55), mixed(base, accent, 0.22), mixed(base, text, 0.07),
+             mixed(base, QColor(0xFF, 0xB0, 0x00), 0.18), mixed(text, base, 0.3), mixed(text, accent, 0.7));
+}
 
 void HelpWindow::loadTopics()
 {
@@ -173,6 +200,13 @@ void HelpWindow::followPage(const QUrl& page)
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // A theme switched while the help is open: the page is laid out again in the new colours.
+    if (watched == ui->browser && event->type() == QEvent::PaletteChange) {
+        ui->browser->document()->setDefaultStyleSheet(PageColours(ui->browser->palette()));
+        if (!ui->browser->source().isEmpty()) {
+            ui->browser->reload();
+        }
+    }
     // Up and down in the keyword field move through the index, as they would in the list.
     if (watched == ui->editKeyword && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -39,6 +39,9 @@ public:
     void showTarget(const QString& target);
     QUrl currentPage() const;
 
+    // The pages' colours for a palette: headings, table heads, code and notes that read on its base.
+    static QString PageColours(const QPalette& palette);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

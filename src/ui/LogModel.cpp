@@ -1,5 +1,9 @@
 #include "ui/LogModel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+
 #include "ui/UiText.h"
 
 namespace zenkaru {
@@ -15,7 +19,11 @@ LogModel::LogModel(QObject* parent)
 
 QVariant LogModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= size() || role != Qt::DisplayRole) {
+    if (!index.isValid() || index.row() >= size()) {
+        return {};
+    }
+    const bool pathColumn = index.column() == 4 || index.column() == 7;
+    if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && pathColumn)) {
         return {};
     }
     const LogEntry& row = m_rows[static_cast<std::size_t>(index.row())];
@@ -23,6 +31,36 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
                                          &row.OldPath,    &row.OldCreated,    &row.OldModified, &row.NewPath,
                                          &row.NewCreated, &row.NewModified};
     return toQString(*fields[index.column()]);
+}
+
+} // namespace zenkaru
+
+namespace zenkaru {
+
+QString ElidePath(const QString& path, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width) {
+        return path;
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash < 0 ? path : path.mid(slash);
+    const QString ellipsis(QChar(0x2026));
+    const int room = width - metrics.horizontalAdvance(name);
+    if (slash <= 0 || room < metrics.horizontalAdvance(ellipsis)) {
+        return metrics.elidedText(slash < 0 ? path : path.mid(slash + 1), Qt::ElideMiddle, width);
+    }
+    const QString folder = metrics.elidedText(path.left(slash), Qt::ElideMiddle, room);
+    return (folder.isEmpty() ? ellipsis : folder) + name;
+}
+
+void PathDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QWidget* widget = option->widget;
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    // The cell's text stands inside a margin on either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    option->text = ElidePath(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
 }
 
 } // namespace zenkaru

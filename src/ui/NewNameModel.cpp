@@ -22,11 +22,18 @@ QVariant NewNameModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         break;
+    case Qt::AccessibleTextRole:
+        // A screen reader cannot see the colour: the state is said with the name.
+        if (!IsConflict(rowState)) {
+            return {};
+        }
+        return data(index, Qt::DisplayRole).toString() + QStringLiteral("、") + toQString(RowStateText(rowState));
     case Qt::BackgroundRole:
         return IsConflict(rowState) ? QVariant(QColor(0xFF, 0xD6, 0xC2)) : QVariant();
     case Qt::ForegroundRole:
         return IsConflict(rowState) ? QVariant(QColor(0x9C, 0x10, 0x00)) : QVariant();
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return IsConflict(rowState) ? QVariant(toQString(RowStateText(rowState))) : QVariant();
     default:
         return {};
@@ -51,7 +58,8 @@ void NewNameModel::setStates(const std::vector<RowState>& states)
     m_states = states;
     if (size() > 0) {
         emit dataChanged(index(0, 0), index(size() - 1, columnCount() - 1),
-                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
+                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole, Qt::AccessibleTextRole,
+                          Qt::AccessibleDescriptionRole});
     }
 }
 

@@ -9,7 +9,7 @@
 namespace zenkaru {
 
 // The rows of the new-name list: new name, created, modified. A row that cannot be converted is
-// painted in a warning colour and says why in its tool tip.
+// painted in a warning colour and says why in its tool tip and to assistive technology.
 class NewNameModel final : public RowTableModel<NewNameEntry>
 {
 public:

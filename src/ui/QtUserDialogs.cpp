@@ -1,10 +1,15 @@
 #include "ui/QtUserDialogs.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 #include "ui/FolderDialog.h"
 #include "ui/UiText.h"
@@ -64,6 +69,14 @@ std::optional<QString> QtUserDialogs::inputText(QWidget* parent, const QString& 
     dialog.setTextValue(initial);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+    // A long file name shows whole, as far as the screen allows.
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit != nullptr) {
+        const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        const int room = screen != nullptr ? screen->availableGeometry().width() * 4 / 5 : 1000;
+        const int wanted = edit->fontMetrics().horizontalAdvance(initial + QStringLiteral("MM")) +
+                           edit->textMargins().left() + edit->textMargins().right() + 16;
+        edit->setMinimumWidth(std::min(std::max(wanted, edit->minimumSizeHint().width()), room));
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -87,13 +100,9 @@ QString QtUserDialogs::saveFile(QWidget* parent, const QString& title, const QSt
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtUserDialogs::selectFolder(QWidget* parent, const QString& title)
+QString QtUserDialogs::selectFolder(QWidget* parent, const QString& title, const QString& start)
 {
-    FolderDialog dialog(parent, title);
-    if (dialog.exec() != QDialog::Accepted) {
-        return {};
-    }
-    return dialog.selectedPath();
+    return QFileDialog::getExistingDirectory(parent, title, FolderChooserStart(start));
 }
 
 void QtUserDialogs::showModal(QDialog& window)

@@ -16,7 +16,7 @@ public:
                                      const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString selectFolder(QWidget* parent, const QString& title) override;
+    QString selectFolder(QWidget* parent, const QString& title, const QString& start) override;
     void showModal(QDialog& window) override;
 };
 

@@ -216,7 +216,8 @@ void TdlgOption::spbtnSetFmtFileClick()
 
 void TdlgOption::spbtnSetOldFolderClick()
 {
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("変換元フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("変換元フォルダの選択"), ui->editSetOldFolder->text());
     if (!folder.isEmpty()) {
         setStartUpPath(ui->editSetOldFolder, folder);
     }
@@ -224,7 +225,8 @@ void TdlgOption::spbtnSetOldFolderClick()
 
 void TdlgOption::spbtnSetNewFolderClick()
 {
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("変換先フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("変換先フォルダの選択"), ui->editSetNewFolder->text());
     if (!folder.isEmpty()) {
         setStartUpPath(ui->editSetNewFolder, folder);
     }

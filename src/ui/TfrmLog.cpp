@@ -28,11 +28,16 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
 
     ui->lstvLog->setModel(m_rows);
     ui->lstvLog->setAccessibleName(QStringLiteral("変換処理結果"));
+    // A path cut at the right loses its file name: cut its folder in the middle instead, and show
+    // the whole in the tool tip.
+    ui->lstvLog->setTextElideMode(Qt::ElideMiddle);
+    for (const int column : {4, 7}) {
+        ui->lstvLog->setItemDelegateForColumn(column, new PathDelegate(ui->lstvLog));
+    }
     const int widths[] = {24, 70, 70, 24, 170, 130, 130, 170, 130, 130};
     for (int column = 0; column < m_rows->columnCount(); ++column) {
         ui->lstvLog->header()->resizeSection(column, widths[column]);
     }
-    ui->lblLog->setAccessibleName(QStringLiteral("結果"));
 
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmLog::btnOKClick);
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmLog::btnSaveClick);

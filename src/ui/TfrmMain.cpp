@@ -224,6 +224,8 @@ void TfrmMain::FormCreate()
     ui->cbboxOldFolder->setMinimumWidth(330);
     ui->cbboxNewFolder->setMinimumWidth(330);
     ui->PageControl1->setCurrentIndex(0);
+    // F5 lists the folder again, as in file managers.
+    ui->btnExt->setShortcut(QKeySequence(Qt::Key_F5));
 
     setUpLists();
     setUpSpinButtons();
@@ -303,10 +305,11 @@ void TfrmMain::setUpLists()
 
     ui->Splitter1->setSizes({300, 464});
     ui->Splitter2->setSizes({264, 200});
-    ui->Splitter1->setStretchFactor(0, 0);
-    ui->Splitter1->setStretchFactor(1, 1);
+    // Extra width goes to the three lists alike.
+    ui->Splitter1->setStretchFactor(0, 1);
+    ui->Splitter1->setStretchFactor(1, 2);
     ui->Splitter2->setStretchFactor(0, 1);
-    ui->Splitter2->setStretchFactor(1, 0);
+    ui->Splitter2->setStretchFactor(1, 1);
 
     connect(ui->lstvOld->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lstvOldColumnClick);
     connect(ui->lstvObj->header(), &QHeaderView::sectionClicked, this, &TfrmMain::lstvObjColumnClick);
@@ -681,9 +684,11 @@ void TfrmMain::applyWindowLayout(const WindowLayout& layout)
     resize(layout.Width, layout.Height);
     const int oldWidth = std::max(layout.lstvOldWidth, 1);
     const int newWidth = std::max(layout.lstvNewWidth, 1);
-    const int rest = std::max(width() - oldWidth, 1);
+    // The lists share the splitters' real widths, so that no stretch rounds the stored widths.
+    QMainWindow::layout()->activate();
+    const int rest = std::max(ui->Splitter1->width() - ui->Splitter1->handleWidth() - oldWidth, 1);
     ui->Splitter1->setSizes({oldWidth, rest});
-    ui->Splitter2->setSizes({std::max(rest - newWidth, 1), newWidth});
+    ui->Splitter2->setSizes({std::max(rest - ui->Splitter2->handleWidth() - newWidth, 1), newWidth});
     FormResize();
     if (layout.WindowState == 1) {
         setWindowState(Qt::WindowMinimized);
@@ -716,6 +721,11 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 void TfrmMain::FormResize()
 {
+    // A larger desktop font needs a wider window to keep the settings whole.
+    const int least = std::max(kMinimumWidth, centralWidget()->minimumSizeHint().width());
+    if (minimumWidth() != least) {
+        setMinimumWidth(least);
+    }
     if (m_resizing || width() > kMinimumWidth) {
         return;
     }
@@ -1481,7 +1491,8 @@ void TfrmMain::RefreshFromOldFolder()
 
 void TfrmMain::OpenOldFolderExecute()
 {
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("変換元フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("変換元フォルダの選択"), ui->cbboxOldFolder->currentText());
     if (folder.isEmpty()) {
         return;
     }
@@ -1492,7 +1503,8 @@ void TfrmMain::OpenOldFolderExecute()
 
 void TfrmMain::OpenNewFolderExecute()
 {
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("変換先フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("変換先フォルダの選択"), ui->cbboxNewFolder->currentText());
     if (folder.isEmpty()) {
         return;
     }

@@ -181,7 +181,8 @@ void TfrmMain::FileCopyExecute()
     }
     const std::string name = m_oldRows->rows()[static_cast<std::size_t>(row)].Name;
     const std::string source = JoinPath(toStdString(ui->cbboxOldFolder->currentText()), name);
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("コピー先フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("コピー先フォルダの選択"), ui->cbboxNewFolder->currentText());
     if (folder.isEmpty()) {
         return;
     }
@@ -200,7 +201,8 @@ void TfrmMain::FileMoveExecute()
     }
     const std::string name = m_oldRows->rows()[static_cast<std::size_t>(row)].Name;
     const std::string source = JoinPath(toStdString(ui->cbboxOldFolder->currentText()), name);
-    const QString folder = m_dialogs.selectFolder(this, QStringLiteral("移動先フォルダの選択"));
+    const QString folder =
+        m_dialogs.selectFolder(this, QStringLiteral("移動先フォルダの選択"), ui->cbboxNewFolder->currentText());
     if (folder.isEmpty()) {
         return;
     }

@@ -32,9 +32,9 @@ public:
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
     // Asks before an existing file is picked.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
-    // The folder picker: starts at the file-system root and shows the selected path in a status
-    // line; empty when cancelled.
-    virtual QString selectFolder(QWidget* parent, const QString& title) = 0;
+    // The desktop's folder chooser, opened at `start` (the folder the caller's box holds; the
+    // documents folder when that is no existing folder); empty when cancelled.
+    virtual QString selectFolder(QWidget* parent, const QString& title, const QString& start) = 0;
     // Shows one of the program's own windows modally and returns when it is closed.
     virtual void showModal(QDialog& window) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,7 +13,11 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "engine/NameMessages.h"
+#include "ui/ListView.h"
 #include "ui/MainWindowFixture.h"
+#include "ui/NewNameModel.h"
+#include "ui/UiText.h"
 #include "ui/Appearance.h"
 #include "ui/HelpService.h"
 #include "ui/TAboutBox.h"
@@ -34,6 +39,7 @@ private slots:
     void initTestCase();
     void everyControlIsNamed();
     void namesAreWhatTheUserSees();
+    void logSummaryAndConflictsAreSaid();
 
 private:
     static QStringList unnamedControls(const QWidget& window);
@@ -122,6 +128,36 @@ void AccessibilityTest::namesAreWhatTheUserSees()
     QCOMPARE(nameOf(ui.ckboxDelete), QStringLiteral("変換前のファイルを削除"));
     QCOMPARE(nameOf(ui.editUMonth), QStringLiteral("更新日時の変更 月"));
     QCOMPARE(nameOf(ui.spbtnInsert), QStringLiteral("選択したファイルの前にダミーファイルを挿入"));
+}
+
+void AccessibilityTest::logSummaryAndConflictsAreSaid()
+{
+    // The log's summary line is read as what it says.
+    TfrmLog& log = m_fixture.log();
+    const QString summary = QStringLiteral("処理対象 2 件    変換済 1 件    未変換 1 件");
+    log.setRun({}, summary, {}, {});
+    QLabel* line = log.findChild<QLabel*>(QStringLiteral("lblLog"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), summary);
+
+    // A row in conflict says so with its name; its colour alone says nothing to a screen reader.
+    NewNameModel rows(nullptr);
+    rows.update([](std::vector<NewNameEntry>& list) {
+        list = {{"旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"},
+                {"旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"},
+                {"旅行_002.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"}};
+    });
+    rows.setStates({RowState::Duplicate, RowState::Duplicate, RowState::Ready});
+    ListView view;
+    view.setModel(&rows);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&view)->tableInterface();
+    QVERIFY(table != nullptr);
+    const QString duplicate = toQString(RowStateText(RowState::Duplicate));
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("旅行_001.jpg、") + duplicate);
+    QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Description), duplicate);
+    QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QStringLiteral("旅行_002.jpg"));
+    QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(AccessibilityTest)

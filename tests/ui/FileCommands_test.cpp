@@ -141,7 +141,7 @@ void FileCommandsTest::copy()
     // Three rows selected: only the first in list order is copied.
     select({QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("sub")});
     m_fixture->dialogs()
-        .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere)
+        .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere, m_source)
         .expectMessage(QStringLiteral("a.txt\r\nコピーしました。"))
         // Onto a name the folder has, into the source folder itself, a folder: refused, nothing replaced.
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere)

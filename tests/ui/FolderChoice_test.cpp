@@ -169,7 +169,8 @@ void FolderChoiceTest::folderDialog()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    m_fixture->dialogs().expectFolder(QStringLiteral("変換元フォルダの選択"), QString());
+    // The chooser opens at the folder the box holds; Cancel changes nothing.
+    m_fixture->dialogs().expectFolder(QStringLiteral("変換元フォルダの選択"), QString(), m_fixture->documents());
     ui.OpenOldFolder->trigger();
     QCOMPARE(ui.cbboxOldFolder->currentText(), m_fixture->documents());
 
@@ -180,7 +181,7 @@ void FolderChoiceTest::folderDialog()
     QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"in-A.txt"}));
 
     window.AddListAllExecute();
-    m_fixture->dialogs().expectFolder(QStringLiteral("変換先フォルダの選択"), folder("B"));
+    m_fixture->dialogs().expectFolder(QStringLiteral("変換先フォルダの選択"), folder("B"), folder("A"));
     ui.OpenNewFolder->trigger();
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("B"));
     QCOMPARE(window.objRows().size(), 1);

@@ -304,7 +304,7 @@ void OptionDialogTest::startUpPathsThatTheFileCannotHold()
     const QString hangul = QStringLiteral("/사진");
     m_fixture->dialogs()
         .expectFolder(QStringLiteral("変換元フォルダの選択"), fits)
-        .expectFolder(QStringLiteral("変換元フォルダの選択"), tooLong)
+        .expectFolder(QStringLiteral("変換元フォルダの選択"), tooLong, fits)
         .expectMessage(tooLong +
                        QStringLiteral("\r\nパスが長すぎるため設定できません。（Shift_JIS で 100 バイトまで）"))
         .expectFolder(QStringLiteral("変換元フォルダの選択"), hangul)

@@ -53,7 +53,7 @@ QString PrintingUserDialogs::saveFile(QWidget*, const QString& title, const QStr
     return {};
 }
 
-QString PrintingUserDialogs::selectFolder(QWidget*, const QString& title)
+QString PrintingUserDialogs::selectFolder(QWidget*, const QString& title, const QString&)
 {
     say("folder dialog", title);
     return {};

@@ -19,7 +19,7 @@ public:
                                      const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString selectFolder(QWidget* parent, const QString& title) override;
+    QString selectFolder(QWidget* parent, const QString& title, const QString& start) override;
     // Modal windows are closed at once (the benchmarks show the log window this way), after
     // `onModal` has seen them when it is set.
     void showModal(QDialog& window) override;

@@ -1,20 +1,23 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
 // their new names. Run it under Xvfb:
-// zenkaru_screenshot OUT.png [TAB | log | folder | conflicts | pattern | options | image | help | about].
+// zenkaru_screenshot OUT.png [TAB | log | conflicts | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 // "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
 // showing a photo of the folder, the help at the options page, the version box.
+// ZENKARU_SHOT_POINTS=10 sets the desktop font to 10 points, ZENKARU_SHOT_DARK=1 a dark palette.
 #include <cstdio>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFont>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QTest>
 
 #include "storage/FormatFile.h"
@@ -23,7 +26,6 @@
 #include "ui/MainWindowFixture.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/Appearance.h"
-#include "ui/FolderDialog.h"
 #include "ui/ListView.h"
 #include "ui/RadioGroup.h"
 #include "ui/HelpService.h"
@@ -86,6 +88,33 @@ bool grabWindow(QWidget& shown, const char* path)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // A desktop's font size and a dark theme, as a platform theme would set them.
+    if (const int points = qEnvironmentVariableIntValue("ZENKARU_SHOT_POINTS"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    if (qEnvironmentVariableIsSet("ZENKARU_SHOT_DARK")) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x30));
+        dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+        dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2D));
+        dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+        dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3D));
+        dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
+        dark.setColor(QPalette::Highlight, QColor(0x3D, 0x7A, 0xC7));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3A, 0x3D));
+        dark.setColor(QPalette::ToolTipText, QColor(0xE8, 0xE8, 0xE8));
+        dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+        dark.setColor(QPalette::PlaceholderText, QColor(0x9A, 0x9A, 0x9A));
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+        QApplication::setPalette(dark);
+    }
     zenkaru::ApplyApplicationLook(application);
     if (argc < 2) {
         std::fprintf(stderr, "usage: zenkaru_screenshot OUT.png\n");
@@ -135,8 +164,8 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvObj, {2});
     window.MoveInsertExecute();
     zenkaru::test::selectRows(*ui.lstvOld, {0});
-    // A second argument picks another tab of the settings, "log" the log window after a run, "folder" the folder
-    // picker, or one of the scenes above.
+    // A second argument picks another tab of the settings, "log" the log window after a run, or one of the scenes
+    // above.
     if (scene == QStringLiteral("log")) {
         bool saved = false;
         dialogs.onModal = [&](QDialog& shown) {
@@ -180,16 +209,6 @@ int main(int argc, char* argv[])
     if (scene == QStringLiteral("help")) {
         windows.help().showContext(&window, 158);
         return grabWindow(*windows.help().window(), argv[1]) ? 0 : 1;
-    }
-    if (scene == QStringLiteral("folder")) {
-        zenkaru::FolderDialog picker(&window, QStringLiteral("変換元フォルダの選択"));
-        picker.selectPath(photos);
-        picker.show();
-        if (!QTest::qWaitForWindowExposed(&picker)) {
-            return 1;
-        }
-        QTest::qWait(300);
-        return picker.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     if (scene == QStringLiteral("pattern")) {
         ui.rdgpMode->setItemIndex(3);

@@ -31,7 +31,7 @@ ScriptedUserDialogs::~ScriptedUserDialogs() = default;
 
 ScriptedUserDialogs& ScriptedUserDialogs::push(Kind kind, const QRegularExpression& text, const QString& describe)
 {
-    m_script.push_back(Step{kind, text, describe, false, std::nullopt, {}, {}});
+    m_script.push_back(Step{kind, text, describe, false, std::nullopt, {}, {}, std::nullopt});
     return *this;
 }
 
@@ -80,9 +80,11 @@ ScriptedUserDialogs& ScriptedUserDialogs::expectSaveFile(const QString& title, c
     return *this;
 }
 
-ScriptedUserDialogs& ScriptedUserDialogs::expectFolder(const QString& title, const QString& answer)
+ScriptedUserDialogs& ScriptedUserDialogs::expectFolder(const QString& title, const QString& answer,
+                                                       std::optional<QString> start)
 {
     push(Kind::Folder, exactly(title), title).m_script.back().answer = answer;
+    m_script.back().start = std::move(start);
     return *this;
 }
 
@@ -168,9 +170,15 @@ QString ScriptedUserDialogs::saveFile(QWidget*, const QString& title, const QStr
     return step ? step->answer.value_or(QString()) : QString();
 }
 
-QString ScriptedUserDialogs::selectFolder(QWidget*, const QString& title)
+QString ScriptedUserDialogs::selectFolder(QWidget*, const QString& title, const QString& start)
 {
     const auto step = take(Kind::Folder, title);
+    if (step && step->start && *step->start != start) {
+        QTest::qFail(qPrintable(QStringLiteral("folder chooser opened at ") + start + QStringLiteral(", expected ") +
+                                *step->start),
+                     __FILE__, __LINE__);
+        return {};
+    }
     return step ? step->answer.value_or(QString()) : QString();
 }
 

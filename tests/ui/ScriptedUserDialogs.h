@@ -28,7 +28,9 @@ public:
     ScriptedUserDialogs& expectInput(const QString& caption, std::optional<QString> answer);
     ScriptedUserDialogs& expectOpenFile(const QString& title, const QString& answer);
     ScriptedUserDialogs& expectSaveFile(const QString& title, const QString& answer);
-    ScriptedUserDialogs& expectFolder(const QString& title, const QString& answer);
+    // With `start`, the chooser must also be asked to open there.
+    ScriptedUserDialogs& expectFolder(const QString& title, const QString& answer,
+                                      std::optional<QString> start = std::nullopt);
     // A window shown modally, by its title; `act` does what the user does in it, and the window
     // counts as closed when it returns.
     ScriptedUserDialogs& expectWindow(const QString& title, std::function<void(QDialog&)> act = {});
@@ -47,7 +49,7 @@ public:
                                      const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString selectFolder(QWidget* parent, const QString& title) override;
+    QString selectFolder(QWidget* parent, const QString& title, const QString& start) override;
     void showModal(QDialog& window) override;
 
 private:
@@ -61,6 +63,7 @@ private:
         std::optional<QString> answer;
         QString button;
         std::function<void(QDialog&)> act;
+        std::optional<QString> start;
     };
 
     ScriptedUserDialogs& push(Kind kind, const QRegularExpression& text, const QString& describe);
