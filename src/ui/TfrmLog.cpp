@@ -10,6 +10,7 @@
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "ui/ConversionRunner.h"
 #include "ui/LogModel.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
@@ -90,7 +91,8 @@ void TfrmLog::btnSaveClick()
 void TfrmLog::btnUndoClick()
 {
     std::vector<LogEntry> rows = m_rows->takeRows();
-    const UndoResult result = UndoConversion(rows, m_copies, m_undoOrder);
+    const UndoResult result =
+        m_runner != nullptr ? m_runner->undo(rows, m_copies, m_undoOrder) : UndoConversion(rows, m_copies, m_undoOrder);
     if (result.refusal != UndoRefusal::None) {
         m_rows->setRows(std::move(rows));
         m_dialogs.error(this, toQString(UndoRefusalText(result.refusal)));

@@ -1,8 +1,6 @@
 #include "ui/TfrmMain.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +8,6 @@
 #include <QColor>
 #include <QFont>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +21,6 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 
 #include "engine/AddInputHistory.h"
@@ -33,14 +29,13 @@
 #include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"
-#include "engine/NewNameBuilder.h"
+#include "engine/SettingsFields.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/FolderListing.h"
 #include "run/ErrorReason.h"
 #include "run/RunHistory.h"
-#include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "storage/ExtraSettingsFile.h"
@@ -49,10 +44,12 @@
 #include "storage/OptionFile.h"
 #include "storage/WindowFile.h"
 #include "ui/CommandIcons.h"
+#include "ui/ConversionRunner.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
+#include "ui/NewNamePreview.h"
 #include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/UiText.h"
@@ -66,7 +63,6 @@ namespace {
 
 constexpr int kMinimumWidth = kDefaultWindowWidth;
 constexpr int kNewListMaximumAtMinimum = 200;
-constexpr int kProgressInterval = 30; // ms between repaints of the progress bar during a run
 
 std::vector<std::string> comboItems(const QComboBox* box)
 {
@@ -94,16 +90,6 @@ void setComboItems(QComboBox* box, const std::vector<std::string>& items, const 
     box->setEditText(text);
 }
 
-int numberOf(const QLineEdit* edit)
-{
-    return edit->text().toInt();
-}
-
-QString number(int value)
-{
-    return QString::number(value);
-}
-
 bool isEnterKey(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress) {
@@ -113,82 +99,13 @@ bool isEnterKey(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Swallows the user's input while a run works on its thread: the window keeps painting but takes
-// no command, as the run's outcome must be the one its inputs gave when it started.
-class InputBlocker final : public QObject
-{
-public:
-    explicit InputBlocker(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(InputBlocker)
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (isUserInput(event->type())) {
-            return true;
-        }
-        if (event->type() == QEvent::Close && watched == m_window) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-};
-
 } // namespace
-
-class TfrmMain::RebuildHold
-{
-public:
-    explicit RebuildHold(TfrmMain& window) : m_window(window) { ++m_window.m_rebuildHolds; }
-    ~RebuildHold()
-    {
-        if (--m_window.m_rebuildHolds == 0 && m_window.m_rebuildPending) {
-            m_window.m_rebuildPending = false;
-            m_window.MakeNewNameList();
-        }
-    }
-    RebuildHold(const RebuildHold&) = delete;
-    RebuildHold& operator=(const RebuildHold&) = delete;
-
-private:
-    TfrmMain& m_window;
-};
 
 TfrmMain::TfrmMain(UnitHead& head, UserDialogs& dialogs, AppLocations locations, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_head(head), m_dialogs(dialogs),
       m_locations(std::move(locations)), m_oldRows(new FileEntryModel(QStringLiteral("変換元リスト"), this)),
-      m_objRows(new FileEntryModel(QStringLiteral("変換対象リスト"), this)), m_newRows(new NewNameModel(this)),
-      m_pMenu1(new QMenu(this)), m_pMenu2(new QMenu(this))
+      m_objRows(new FileEntryModel(QStringLiteral("変換対象リスト"), this)), m_preview(new NewNamePreview(this)),
+      m_runner(new ConversionRunner(this, this)), m_pMenu1(new QMenu(this)), m_pMenu2(new QMenu(this))
 {
     ui->setupUi(this);
     FormCreate();
@@ -224,6 +141,12 @@ void TfrmMain::FormCreate()
     ui->cbboxNewFolder->setMinimumWidth(330);
     ui->PageControl1->setCurrentIndex(0);
 
+    // The settings table names each control.
+    for (const SettingsField& field : SettingsFields()) {
+        QWidget* control = field.extraFlag != nullptr ? ui->ckboxRegex : findChild<QWidget*>(QLatin1String(field.name));
+        Q_ASSERT(control != nullptr);
+        m_settingControls.push_back(control);
+    }
     setUpLists();
     setUpSpinButtons();
     connectActions();
@@ -282,8 +205,9 @@ void TfrmMain::setUpLists()
 {
     ui->lstvOld->setModel(m_oldRows);
     ui->lstvObj->setModel(m_objRows);
-    ui->lstvNew->setModel(m_newRows);
+    ui->lstvNew->setModel(&m_preview->model());
     ui->lstvObj->setRowDragging(true);
+    m_objRows->setRowDragging(true);
     ui->lstvNew->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     const int fileWidths[] = {170, 65, 65, 130, 130};
@@ -312,8 +236,8 @@ void TfrmMain::setUpLists()
     connect(ui->lstvOld, &QWidget::customContextMenuRequested, this, &TfrmMain::lstvOldContextPopup);
     connect(ui->lstvObj, &QWidget::customContextMenuRequested, this, &TfrmMain::lstvObjContextPopup);
     connect(ui->lstvOld, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstvOldDblClick);
-    connect(ui->lstvObj, &ListView::rowDragStarted, this, &TfrmMain::lstvObjStartDrag);
-    connect(ui->lstvObj, &ListView::rowDropped, this, &TfrmMain::lstvObjDragDrop);
+    connect(m_objRows, &FileEntryModel::rowDragStarted, this, &TfrmMain::lstvObjStartDrag);
+    connect(m_objRows, &FileEntryModel::rowDropped, this, &TfrmMain::lstvObjDragDrop);
     connect(ui->lstvObj->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { alignTopRow(*ui->lstvObj, *ui->lstvNew); });
     connect(ui->lstvNew->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -324,36 +248,22 @@ void TfrmMain::setUpLists()
 
 void TfrmMain::setUpSpinButtons()
 {
-    struct Spin
-    {
-        UpDown* updown;
-        QLineEdit* edit;
-        int minimum;
-        int maximum;
-    };
-    const Spin spins[] = {
-        {ui->updownSNo, ui->editSNo, 0, kMaxStartNumber},
-        {ui->updownKeta, ui->editKeta, 1, 6},
-        {ui->updownCup, ui->editCup, 1, 100},
-        {ui->updownSubSNo, ui->editSubSNo, 0, kMaxStartNumber},
-        {ui->updownSubKeta, ui->editSubKeta, 1, 6},
-        {ui->updownSubNum, ui->editSubNum, 1, 100},
-        {ui->updownCYear, ui->editCYear, 2000, 3000},
-        {ui->updownCMonth, ui->editCMonth, 1, 12},
-        {ui->updownCDay, ui->editCDay, 1, 31},
-        {ui->updownCHour, ui->editCHour, 0, 23},
-        {ui->updownCMin, ui->editCMin, 0, 59},
-        {ui->updownCSec, ui->editCSec, 0, 59},
-        {ui->updownUyear, ui->editUYear, 2000, 3000},
-        {ui->updownUMonth, ui->editUMonth, 1, 12},
-        {ui->updownUDay, ui->editUDay, 1, 31},
-        {ui->updownUHour, ui->editUHour, 0, 23},
-        {ui->updownUMin, ui->editUMin, 0, 59},
-        {ui->updownUSec, ui->editUSec, 0, 59},
-    };
-    for (const Spin& spin : spins) {
-        spin.updown->setBuddy(spin.edit);
-        spin.updown->setRange(spin.minimum, spin.maximum);
+    // Each number field has its spin buttons, named after it, with the field's range.
+    const QList<UpDown*> updowns = findChildren<UpDown*>();
+    const std::span<const SettingsField> fields = SettingsFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& field = fields[i];
+        if (field.kind != SettingsFieldKind::Number && field.kind != SettingsFieldKind::NumberText) {
+            continue;
+        }
+        const QString name = QStringLiteral("updown") + QLatin1String(field.name).mid(4);
+        const auto it = std::find_if(updowns.begin(), updowns.end(), [&](const UpDown* updown) {
+            return updown->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it != updowns.end()) {
+            (*it)->setBuddy(static_cast<QLineEdit*>(m_settingControls[i]));
+            (*it)->setRange(field.minValue, field.maxValue);
+        }
     }
     // The typed start numbers take digits only, also when pasted.
     for (QLineEdit* edit : {ui->editSNo, ui->editSubSNo}) {
@@ -481,9 +391,40 @@ void TfrmMain::connectActions()
     }
 }
 
+void TfrmMain::setLogWindow(TfrmLog* log)
+{
+    m_log = log;
+    m_log->setRunner(m_runner);
+}
+
 void TfrmMain::connectControls()
 {
-    connect(ui->rdgpMode, &RadioGroup::itemClicked, this, &TfrmMain::rdgpModeClick);
+    m_preview->setFeed([this] {
+        return PreviewInputs{&m_objRows->rows(),
+                             settingsFromControls(),
+                             m_extra,
+                             m_head.NewCreationTime,
+                             m_head.NewModificationTime,
+                             toStdString(ui->cbboxOldFolder->currentText()),
+                             toStdString(ui->cbboxNewFolder->currentText())};
+    });
+    connect(m_preview, &NewNamePreview::checked, this, &TfrmMain::showPreviewState);
+    connect(m_runner, &ConversionRunner::journalNotCreated, this,
+            [this](std::error_code failure, const std::string& folder) {
+                m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
+                                          QStringLiteral("\r\n") + toQString(folder) + QStringLiteral("\r\n") +
+                                          toQString(ErrorReasonText(failure)));
+            });
+    connect(m_runner, &ConversionRunner::started, this, [this](int rows) {
+        m_pbarProgress->setMaximum(rows);
+        m_pbarProgress->setValue(0);
+        m_log->centreOver(*this);
+        m_log->clearRows();
+    });
+    connect(m_runner, &ConversionRunner::progressed, this, [this](int done) { m_pbarProgress->setValue(done); });
+    connect(m_runner, &ConversionRunner::finished, this, &TfrmMain::showRunResult);
+
+    connect(ui->rdgpMode, &RadioGroup::itemChanged, this, &TfrmMain::rdgpModeClick);
     for (QComboBox* box :
          {ui->cbboxFName, ui->cbboxBName, ui->cbboxNewExt, ui->cbboxOldStr, ui->cbboxNewStr, ui->cbboxSubMark}) {
         connect(box, &QComboBox::editTextChanged, this, &TfrmMain::MakeNewNameList);
@@ -499,7 +440,7 @@ void TfrmMain::connectControls()
     connect(ui->cbboxNewFolder, &QComboBox::editTextChanged, this, &TfrmMain::checkConflicts);
     connect(ui->ckboxDelete, &QCheckBox::toggled, this, &TfrmMain::checkConflicts);
     for (RadioGroup* group : {ui->rdgpOldName, ui->rdgpABCRenban, ui->rdgpABCEdaban, ui->rdgpName, ui->rdgpExt}) {
-        connect(group, &RadioGroup::itemClicked, this, &TfrmMain::MakeNewNameList);
+        connect(group, &RadioGroup::itemChanged, this, &TfrmMain::MakeNewNameList);
     }
 
     connect(ui->ckboxCTime, &QCheckBox::toggled, this, &TfrmMain::ckboxCTimeClick);
@@ -516,6 +457,7 @@ void TfrmMain::connectControls()
     connect(ui->cbboxOldFolder, &QComboBox::activated, this, &TfrmMain::cbboxOldFolderSelect);
     connect(ui->cbboxNewFolder, &QComboBox::activated, this, &TfrmMain::cbboxNewFolderSelect);
     for (QComboBox* box : {ui->cbboxExt, ui->cbboxOldFolder, ui->cbboxNewFolder}) {
+        box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
     }
 
@@ -611,7 +553,7 @@ void TfrmMain::FormShow()
     m_head.userYearFormat = m_head.options.dateFormat.rdgpYearFmt;
     // The options dialog shows the program's own options beside the stored ones.
     loadExtraSettings();
-    emit optionSettingsLoaded();
+    emit optionSettingsLoaded(m_extra);
 
     WindowLayout layout;
     const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()
@@ -660,7 +602,7 @@ void TfrmMain::FormShow()
     AddNewFolderHistory(ui->cbboxNewFolder->currentText());
 
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ShowListCounts();
     m_oldDescendingNext = true;
     m_objDescendingNext = true;
@@ -734,7 +676,7 @@ void TfrmMain::FormResize()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_running) {
+    if (m_runner->running()) {
         event->ignore();
         return;
     }
@@ -832,154 +774,112 @@ void TfrmMain::saveInputHistory()
 
 // ----- The conversion controls -----
 
+namespace {
+
+QString controlText(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        return box->currentText();
+    }
+    return static_cast<const QLineEdit*>(control)->text();
+}
+
+} // namespace
+
 ConversionSettings TfrmMain::settingsFromControls() const
 {
     ConversionSettings s;
-    s.rdgpMode = ui->rdgpMode->itemIndex();
-    s.ckboxDelete = ui->ckboxDelete->isChecked();
-    s.ckboxFolder = ui->ckboxFolder->isChecked();
-    s.ckboxDspFld = ui->ckboxDspFld->isChecked();
-    s.cbboxExt = toStdString(ui->cbboxExt->currentText());
-    s.cbboxFName = toStdString(ui->cbboxFName->currentText());
-    s.editSNo = toStdString(ui->editSNo->text());
-    s.editKeta = toStdString(ui->editKeta->text());
-    s.editCup = toStdString(ui->editCup->text());
-    s.cbboxBName = toStdString(ui->cbboxBName->currentText());
-    s.cbboxNewExt = toStdString(ui->cbboxNewExt->currentText());
-    s.cbboxOldStr = toStdString(ui->cbboxOldStr->currentText());
-    s.cbboxNewStr = toStdString(ui->cbboxNewStr->currentText());
-    s.ckboxSubNo = ui->ckboxSubNo->isChecked();
-    s.cbboxSubMark = toStdString(ui->cbboxSubMark->currentText());
-    s.editSubSNo = toStdString(ui->editSubSNo->text());
-    s.editSubKeta = toStdString(ui->editSubKeta->text());
-    s.editSubNum = toStdString(ui->editSubNum->text());
-    s.rdgpOldName = ui->rdgpOldName->itemIndex();
-    s.rdgpABCRenban = ui->rdgpABCRenban->itemIndex();
-    s.rdgpABCEdaban = ui->rdgpABCEdaban->itemIndex();
-    s.rdgpName = ui->rdgpName->itemIndex();
-    s.rdgpExt = ui->rdgpExt->itemIndex();
-    s.ckboxCTime = ui->ckboxCTime->isChecked();
-    s.editCYear = numberOf(ui->editCYear);
-    s.editCMonth = numberOf(ui->editCMonth);
-    s.editCDay = numberOf(ui->editCDay);
-    s.editCHour = numberOf(ui->editCHour);
-    s.editCMin = numberOf(ui->editCMin);
-    s.editCSec = numberOf(ui->editCSec);
-    s.ckboxCNowTime = ui->ckboxCNowTime->isChecked();
-    s.ckboxCZero = ui->ckboxCZero->isChecked();
-    s.ckboxUTime = ui->ckboxUTime->isChecked();
-    s.editUYear = numberOf(ui->editUYear);
-    s.editUMonth = numberOf(ui->editUMonth);
-    s.editUDay = numberOf(ui->editUDay);
-    s.editUHour = numberOf(ui->editUHour);
-    s.editUMin = numberOf(ui->editUMin);
-    s.editUSec = numberOf(ui->editUSec);
-    s.ckboxUNowTime = ui->ckboxUNowTime->isChecked();
-    s.ckboxUZero = ui->ckboxUZero->isChecked();
+    const std::span<const SettingsField> fields = SettingsFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& field = fields[i];
+        const QWidget* control = m_settingControls[i];
+        switch (field.kind) {
+        case SettingsFieldKind::Text:
+        case SettingsFieldKind::NumberText:
+            s.*field.text = toStdString(controlText(control));
+            break;
+        case SettingsFieldKind::Number:
+            s.*field.number = controlText(control).toInt();
+            break;
+        case SettingsFieldKind::Item:
+            s.*field.number = static_cast<const RadioGroup*>(control)->itemIndex();
+            break;
+        case SettingsFieldKind::Flag:
+            if (field.flag != nullptr) {
+                s.*field.flag = static_cast<const QAbstractButton*>(control)->isChecked();
+            }
+            break;
+        }
+    }
     return s;
 }
 
 void TfrmMain::placeSettings(const ConversionSettings& s)
 {
-    // Each control is set in the record's order; a value that changes runs that control's rule,
-    // as the user's change would. The new names are made once, at the end.
-    const RebuildHold hold(*this);
-    const auto setRadio = [this](RadioGroup* group, int index, void (TfrmMain::*rule)()) {
-        if (group->itemIndex() != index) {
-            group->setItemIndex(index);
-            (this->*rule)();
+    // Each control is set in the record's order; a value that changes runs that control's rule
+    // through its signal, as the user's change would. The new names are made once, at the end.
+    const NewNamePreview::Hold hold(*m_preview);
+    const std::span<const SettingsField> fields = SettingsFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& field = fields[i];
+        QWidget* control = m_settingControls[i];
+        switch (field.kind) {
+        case SettingsFieldKind::Text:
+        case SettingsFieldKind::NumberText:
+        case SettingsFieldKind::Number: {
+            const QString text =
+                toQString(field.kind == SettingsFieldKind::Number ? std::to_string(s.*field.number) : s.*field.text);
+            if (auto* box = qobject_cast<QComboBox*>(control)) {
+                box->setEditText(text);
+            } else {
+                static_cast<QLineEdit*>(control)->setText(text);
+            }
+            break;
         }
-    };
-    setRadio(ui->rdgpMode, s.rdgpMode, &TfrmMain::rdgpModeClick);
-    ui->ckboxDelete->setChecked(s.ckboxDelete);
-    ui->ckboxFolder->setChecked(s.ckboxFolder);
-    ui->ckboxDspFld->setChecked(s.ckboxDspFld);
-    ui->cbboxExt->setEditText(toQString(s.cbboxExt));
-    ui->cbboxFName->setEditText(toQString(s.cbboxFName));
-    ui->editSNo->setText(toQString(s.editSNo));
-    ui->editKeta->setText(toQString(s.editKeta));
-    ui->editCup->setText(toQString(s.editCup));
-    ui->cbboxBName->setEditText(toQString(s.cbboxBName));
-    ui->cbboxNewExt->setEditText(toQString(s.cbboxNewExt));
-    ui->cbboxOldStr->setEditText(toQString(s.cbboxOldStr));
-    ui->cbboxNewStr->setEditText(toQString(s.cbboxNewStr));
-    ui->ckboxSubNo->setChecked(s.ckboxSubNo);
-    ui->cbboxSubMark->setEditText(toQString(s.cbboxSubMark));
-    ui->editSubSNo->setText(toQString(s.editSubSNo));
-    ui->editSubKeta->setText(toQString(s.editSubKeta));
-    ui->editSubNum->setText(toQString(s.editSubNum));
-    setRadio(ui->rdgpOldName, s.rdgpOldName, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpABCRenban, s.rdgpABCRenban, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpABCEdaban, s.rdgpABCEdaban, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpName, s.rdgpName, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpExt, s.rdgpExt, &TfrmMain::MakeNewNameList);
-    ui->editCYear->setText(number(s.editCYear));
-    ui->editCMonth->setText(number(s.editCMonth));
-    ui->editCDay->setText(number(s.editCDay));
-    ui->editCHour->setText(number(s.editCHour));
-    ui->editCMin->setText(number(s.editCMin));
-    ui->editCSec->setText(number(s.editCSec));
-    ui->ckboxCTime->setChecked(s.ckboxCTime);
-    ui->ckboxCNowTime->setChecked(s.ckboxCNowTime);
-    ui->ckboxCZero->setChecked(s.ckboxCZero);
-    ui->editUYear->setText(number(s.editUYear));
-    ui->editUMonth->setText(number(s.editUMonth));
-    ui->editUDay->setText(number(s.editUDay));
-    ui->editUHour->setText(number(s.editUHour));
-    ui->editUMin->setText(number(s.editUMin));
-    ui->editUSec->setText(number(s.editUSec));
-    ui->ckboxUTime->setChecked(s.ckboxUTime);
-    ui->ckboxUNowTime->setChecked(s.ckboxUNowTime);
-    ui->ckboxUZero->setChecked(s.ckboxUZero);
+        case SettingsFieldKind::Item:
+            static_cast<RadioGroup*>(control)->setItemIndex(s.*field.number);
+            break;
+        case SettingsFieldKind::Flag:
+            if (field.flag != nullptr) {
+                static_cast<QAbstractButton*>(control)->setChecked(s.*field.flag);
+            }
+            break;
+        }
+    }
 }
 
 void TfrmMain::MakeNewNameList()
 {
-    if (m_rebuildHolds > 0) {
-        m_rebuildPending = true;
-        return;
-    }
-    const ConversionSettings settings = settingsFromControls();
-    const std::vector<FileEntry>& targets = m_objRows->rows();
-    std::optional<PatternError> error;
-    m_newRows->update([&](std::vector<NewNameEntry>& rows) {
-        error = zenkaru::MakeNewNameList(targets, settings, m_extra, m_head.NewCreationTime, m_head.NewModificationTime,
-                                         rows);
-    });
-    m_patternError = std::move(error);
-    ui->lblPatternError->setText(m_patternError ? toQString(PatternErrorText(*m_patternError)) : QString());
-    ui->lblPatternError->setToolTip(ui->lblPatternError->text());
-    checkConflicts();
+    m_preview->rebuild();
 }
 
 void TfrmMain::checkConflicts()
 {
-    if (m_rebuildHolds > 0) {
-        m_rebuildPending = true;
-        return;
-    }
-    const std::string source = toStdString(ui->cbboxOldFolder->currentText());
-    const std::string destination = toStdString(ui->cbboxNewFolder->currentText());
-    if (!m_destinationNamesRead || destination != m_destinationNamesFolder) {
-        // Once per listing or change of folder, never per keystroke. A folder that cannot be read has
-        // no entries to collide with; the run tells why its rows fail.
-        std::vector<std::string> names;
-        ListFolderNames(destination, names);
-        m_destinationNames = NameSet(std::move(names));
-        m_destinationNamesFolder = destination;
-        m_destinationNamesRead = true;
-    }
-    if (m_patternError) {
-        // No names were built: the pattern's error says why, and there is nothing to check.
-        m_plan = RunPlan{};
-    } else {
-        PlanConversion(m_objRows->rows(), m_newRows->rows(),
-                       ChooseOperation(ui->ckboxDelete->isChecked(), source, destination), source == destination,
-                       m_destinationNames, m_plan);
-    }
-    m_newRows->setStates(m_plan.states);
+    m_preview->checkConflicts();
+}
+
+void TfrmMain::showPreviewState()
+{
+    const std::optional<PatternError>& error = m_preview->patternError();
+    ui->lblPatternError->setText(error ? toQString(PatternErrorText(*error)) : QString());
+    ui->lblPatternError->setToolTip(ui->lblPatternError->text());
     m_statusPanels[3]->setText(
-        m_objRows->size() == 0 || m_patternError ? QString() : QStringLiteral("競合 %1 件").arg(m_plan.conflicts));
+        m_objRows->size() == 0 || error ? QString() : QStringLiteral("競合 %1 件").arg(m_preview->conflicts()));
+}
+
+NewNameModel& TfrmMain::newRows() const
+{
+    return m_preview->model();
+}
+
+const RunPlan& TfrmMain::runPlan() const
+{
+    return m_preview->plan();
+}
+
+bool TfrmMain::running() const
+{
+    return m_runner->running();
 }
 
 void TfrmMain::ckboxRegexClick()
@@ -1033,7 +933,7 @@ void TfrmMain::rdgpModeClick()
     ui->cbboxNewStr->setEnabled(on.replacement);
     ui->ckboxRegex->setEnabled(on.replacement);
     {
-        const RebuildHold hold(*this);
+        const NewNamePreview::Hold hold(*m_preview);
         ui->ckboxSubNo->setEnabled(on.ckboxSubNo);
         ckboxSubNoClick();
         ui->rdgpOldName->setEnabled(on.rdgpOldName);
@@ -1083,7 +983,7 @@ void TfrmMain::InitDataExecute()
 {
     const QString extBefore = ui->cbboxExt->currentText();
     {
-        const RebuildHold hold(*this);
+        const NewNamePreview::Hold hold(*m_preview);
         placeSettings(ConversionSettings{});
         ckboxCTimeClick();
         ckboxCNowTimeClick();
@@ -1125,18 +1025,12 @@ void TfrmMain::ckboxUTimeClick()
 
 void TfrmMain::placeTimeFields(const ConversionSettings& s)
 {
-    ui->editCYear->setText(number(s.editCYear));
-    ui->editCMonth->setText(number(s.editCMonth));
-    ui->editCDay->setText(number(s.editCDay));
-    ui->editCHour->setText(number(s.editCHour));
-    ui->editCMin->setText(number(s.editCMin));
-    ui->editCSec->setText(number(s.editCSec));
-    ui->editUYear->setText(number(s.editUYear));
-    ui->editUMonth->setText(number(s.editUMonth));
-    ui->editUDay->setText(number(s.editUDay));
-    ui->editUHour->setText(number(s.editUHour));
-    ui->editUMin->setText(number(s.editUMin));
-    ui->editUSec->setText(number(s.editUSec));
+    const std::span<const SettingsField> fields = SettingsFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].kind == SettingsFieldKind::Number) {
+            static_cast<QLineEdit*>(m_settingControls[i])->setText(QString::number(s.*fields[i].number));
+        }
+    }
 }
 
 void TfrmMain::ckboxCNowTimeClick()
@@ -1221,7 +1115,7 @@ std::error_code TfrmMain::ListOldFolder(const std::string& folder)
         zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()), ui->ckboxDspFld->isChecked(), rows);
     m_oldRows->setRows(std::move(rows));
     // The folders' entries may have changed: the next check reads the destination's names again.
-    m_destinationNamesRead = false;
+    m_preview->forgetDestinationNames();
     return failure;
 }
 
@@ -1240,7 +1134,7 @@ void TfrmMain::reList()
     const QString folder = ui->cbboxOldFolder->currentText();
     const std::error_code failure = ListOldFolder(toStdString(folder));
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ShowListCounts();
     // An empty list would look like an empty folder: say why it is empty.
     if (failure && !folder.isEmpty()) {
@@ -1364,12 +1258,11 @@ void TfrmMain::lstvObjStartDrag()
     m_head.dragSourceIndex = ui->lstvObj->firstSelectedRow();
 }
 
-void TfrmMain::lstvObjDragDrop(const QPoint& position)
+void TfrmMain::lstvObjDragDrop(int onRow)
 {
-    const QModelIndex under = ui->lstvObj->indexAt(position);
     const int from = m_head.dragSourceIndex;
-    if (under.isValid() && from >= 0 && from < m_objRows->size() && under.row() != from) {
-        const int to = under.row();
+    if (onRow >= 0 && onRow < m_objRows->size() && from >= 0 && from < m_objRows->size() && onRow != from) {
+        const int to = onRow;
         m_objRows->moveRow(from, to);
         // The dragged row lands unselected; the others keep their state.
         ui->lstvObj->selectionModel()->select(m_objRows->index(to, 0),
@@ -1419,7 +1312,7 @@ bool TfrmMain::sortDescendingNext(const ListView& list) const
     return m_newTag;
 }
 
-void TfrmMain::sortList(ListView&, FileEntryModel& rows, bool& descendingNext, int column)
+void TfrmMain::sortList(FileEntryModel& rows, bool& descendingNext, int column)
 {
     const bool descending = descendingNext;
     descendingNext = !descendingNext;
@@ -1429,12 +1322,12 @@ void TfrmMain::sortList(ListView&, FileEntryModel& rows, bool& descendingNext, i
 
 void TfrmMain::lstvOldColumnClick(int column)
 {
-    sortList(*ui->lstvOld, *m_oldRows, m_oldDescendingNext, column);
+    sortList(*m_oldRows, m_oldDescendingNext, column);
 }
 
 void TfrmMain::lstvObjColumnClick(int column)
 {
-    sortList(*ui->lstvObj, *m_objRows, m_objDescendingNext, column);
+    sortList(*m_objRows, m_objDescendingNext, column);
     MakeNewNameList();
 }
 
@@ -1632,14 +1525,20 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (isEnterKey(event)) {
-        if (watched == ui->cbboxExt->lineEdit()) {
-            return cbboxExtKeyPress();
+        // The key reaches the box that has the focus, or its edit when sent there.
+        const auto typedInto = [watched](const QComboBox* box) { return watched == box || watched == box->lineEdit(); };
+        // Taken here whatever the outcome, so that the box around the edit does not take it again.
+        if (typedInto(ui->cbboxExt)) {
+            cbboxExtKeyPress();
+            return true;
         }
-        if (watched == ui->cbboxOldFolder->lineEdit()) {
-            return cbboxOldFolderKeyPress();
+        if (typedInto(ui->cbboxOldFolder)) {
+            cbboxOldFolderKeyPress();
+            return true;
         }
-        if (watched == ui->cbboxNewFolder->lineEdit()) {
-            return cbboxNewFolderKeyPress();
+        if (typedInto(ui->cbboxNewFolder)) {
+            cbboxNewFolderKeyPress();
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -1653,14 +1552,15 @@ void TfrmMain::RenameExecute()
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
         return;
     }
-    if (m_patternError) {
-        m_dialogs.message(this, toQString(PatternErrorText(*m_patternError)));
+    if (const std::optional<PatternError>& error = m_preview->patternError()) {
+        m_dialogs.message(this, toQString(PatternErrorText(*error)));
         return;
     }
     // Checked once more against the destination as it is now, and asked once.
-    m_destinationNamesRead = false;
+    m_preview->forgetDestinationNames();
     checkConflicts();
-    if (m_plan.conflicts > 0 && !m_dialogs.confirm(this, toQString(ConflictQuestionText(m_plan.conflicts)))) {
+    if (const int conflicts = m_preview->conflicts();
+        conflicts > 0 && !m_dialogs.confirm(this, toQString(ConflictQuestionText(conflicts)))) {
         return;
     }
     for (QComboBox* box :
@@ -1678,56 +1578,16 @@ void TfrmMain::RenameExecute()
         return;
     }
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ListOldFolder(toStdString(ui->cbboxOldFolder->currentText()));
     ShowListCounts();
 }
 
-ConversionResult TfrmMain::runConversion(const ConversionRequest& request, RunJournal& journal)
-{
-    // The run works on its own thread while the window stays painted and takes no input; the
-    // progress bar is brought up to date on a timer, not once per row.
-    std::atomic<int> done{0};
-    ConversionResult result;
-    QEventLoop loop;
-    QTimer progress;
-    progress.setInterval(kProgressInterval);
-    connect(&progress, &QTimer::timeout, this, [&] { m_pbarProgress->setValue(done.load(std::memory_order_relaxed)); });
-    const InputBlocker blocker(this);
-    m_running = true;
-    progress.start();
-    std::thread worker([&] {
-        result = zenkaru::ExecuteConversion(request, journal, [&] { done.fetch_add(1, std::memory_order_relaxed); });
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    progress.stop();
-    m_running = false;
-    m_pbarProgress->setValue(done.load());
-    return result;
-}
-
 bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 {
-    // The run is recorded as it goes in the history folder the command line uses too, so that it can
-    // be undone after a crash or a restart; a place where that can't be done refuses the run.
-    RunJournal journal;
-    const std::string journalFolder = RunJournalFolder();
-    if (const std::error_code failure = CreateRunJournal(journal, Clock::now(), journalFolder)) {
-        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
-                                  QStringLiteral("\r\n") + toQString(journalFolder) + QStringLiteral("\r\n") +
-                                  toQString(ErrorReasonText(failure)));
-        return false;
-    }
-    m_pbarProgress->setMaximum(m_objRows->size());
-    m_pbarProgress->setValue(0);
-    m_log->centreOver(*this);
-    m_log->clearRows();
-
     ConversionRequest request;
     request.targets = m_objRows->rows();
-    request.newNames = m_newRows->rows();
+    request.newNames = m_preview->model().rows();
     request.sourceFolder = toStdString(ui->cbboxOldFolder->currentText());
     request.destinationFolder = toStdString(ui->cbboxNewFolder->currentText());
     request.operation = operation;
@@ -1736,18 +1596,21 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.newCreationTime = m_head.NewCreationTime;
     request.newModificationTime = m_head.NewModificationTime;
     request.safeOrder = m_extra.safeOrder;
-    ConversionResult result = runConversion(request, journal);
+    // The run is recorded in the history folder the command line uses too.
+    return m_runner->start(request, RunJournalFolder());
+}
+
+void TfrmMain::showRunResult(ConversionResult& result, const std::string& journalPath)
+{
     if (result.stopped) {
-        m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journal.path()) +
+        m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +
                                   QStringLiteral("\r\n") + toQString(ErrorReasonText(result.journalError)));
     }
-
     const QString summary = toQString(RunSummaryText(result));
-    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journal.path());
+    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journalPath);
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);
-    return true;
 }
 
 void TfrmMain::UndoRenameExecute()
@@ -1759,7 +1622,7 @@ void TfrmMain::UndoRenameExecute()
     m_log->centreOver(*this);
     m_dialogs.showModal(*m_log);
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ListOldFolder(toStdString(ui->cbboxOldFolder->currentText()));
     ShowListCounts();
 }
@@ -1776,7 +1639,7 @@ bool TfrmMain::ReadWriteFormatFile(const std::string& path, int mode)
     const QString extBefore = ui->cbboxExt->currentText();
     const bool whole = zenkaru::ReadWriteFormatFile(path, 0, record);
     {
-        const RebuildHold hold(*this);
+        const NewNamePreview::Hold hold(*m_preview);
         placeSettings(record);
         ckboxCTimeClick();
         ckboxCNowTimeClick();

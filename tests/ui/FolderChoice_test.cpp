@@ -75,9 +75,9 @@ void FolderChoiceTest::historyMergesIgnoringCase()
     QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({m_fixture->documents()}));
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({m_fixture->documents()}));
 
-    window.AddOldFolderHistory(folder("Photos"));
-    window.AddOldFolderHistory(folder("A"));
-    window.AddOldFolderHistory(folder("photos").toUpper());
+    m_fixture->chooseSourceFolder(folder("Photos"));
+    m_fixture->chooseSourceFolder(folder("A"));
+    m_fixture->chooseSourceFolder(folder("photos").toUpper());
     QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({folder("Photos"), folder("A"), m_fixture->documents()}));
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("Photos"));
 }
@@ -87,9 +87,9 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     for (const char* name : {"C", "B", "A"}) {
-        window.AddOldFolderHistory(folder(QLatin1String(name)));
+        m_fixture->chooseSourceFolder(folder(QLatin1String(name)));
     }
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.cbboxOldFolder->setCurrentIndex(2);
     emit ui.cbboxOldFolder->activated(2);
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("C"));
@@ -149,7 +149,7 @@ void FolderChoiceTest::enterMessages()
     if (text == QStringLiteral("FILE")) {
         text = folder("A") + QStringLiteral("/in-A.txt");
     }
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QComboBox* box = source ? ui.cbboxOldFolder : ui.cbboxNewFolder;
     const QStringList before = itemsOf(box);
     box->setEditText(text);
@@ -179,7 +179,7 @@ void FolderChoiceTest::folderDialog()
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("A"));
     QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"in-A.txt"}));
 
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectFolder(QStringLiteral("変換先フォルダの選択"), folder("B"));
     ui.OpenNewFolder->trigger();
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("B"));
@@ -213,7 +213,7 @@ void FolderChoiceTest::drops()
     QFile::setPermissions(folder("readonly"), QFile::ReadOwner | QFile::ExeOwner);
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QStringList paths;
     for (const QString& name : dropped) {
         paths.append(folder(name));
@@ -222,7 +222,7 @@ void FolderChoiceTest::drops()
         message.replace(dropped.value(0), folder(dropped.value(0)));
         m_fixture->dialogs().expectMessage(message);
     }
-    window.WMDropFiles(paths);
+    dropPaths(&window, paths);
     QCOMPARE(ui.cbboxOldFolder->currentText(), accepted ? paths.front() : m_fixture->documents());
     QCOMPARE(window.objRows().size(), accepted ? 0 : 1);
     QFile::setPermissions(folder("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -254,10 +254,10 @@ void FolderChoiceTest::vanishedFolderIsSaid()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddOldFolderHistory(folder("C"));
-    window.AddOldFolderHistory(folder("A"));
+    m_fixture->chooseSourceFolder(folder("C"));
+    m_fixture->chooseSourceFolder(folder("A"));
     QVERIFY(QDir(folder("C")).removeRecursively());
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.cbboxOldFolder->setCurrentIndex(1);
     m_fixture->dialogs().expectMessageMatching(QStringLiteral("^変換元フォルダを読み込めません。\r\n") +
                                                QRegularExpression::escape(folder("C")));

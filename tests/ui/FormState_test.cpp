@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "ui/MainWindowFixture.h"
+#include "storage/FormatFile.h"
 #include "types/DateTime.h"
+#include "ui/UiText.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/NewNameModel.h"
@@ -58,8 +60,8 @@ void FormStateTest::init()
     makeFiles(m_fixture->documents(), {"a.jpg", "b.jpg", "c.txt"});
     m_fixture->start();
     // Two clicks on the name header: descending, then ascending, so that the rows stand a, b, c.
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
 }
 
 void FormStateTest::cleanup()
@@ -163,7 +165,10 @@ void FormStateTest::modeKeepsValuesAndSubNumberState()
     ConversionSettings loaded;
     loaded.rdgpMode = 3;
     loaded.ckboxSubNo = true;
-    m_fixture->window().placeSettings(loaded);
+    const std::string file = toStdString(m_fixture->programFolder()) + "loaded.fmt";
+    QVERIFY(ReadWriteFormatFile(file, 1, loaded));
+    m_fixture->dialogs().expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(file));
+    triggerAction(m_fixture->window(), "DataLoad");
     QVERIFY(!ui.rdgpABCEdaban->isEnabled());
     QVERIFY(!ui.editSubSNo->isEnabled());
 }
@@ -210,7 +215,7 @@ void FormStateTest::everyKeystrokeRebuilds()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.newRows().size(), 3);
     QTest::keyClick(ui.cbboxFName, Qt::Key_P);
     QCOMPARE(window.newRows().rows().front().Name, std::string("p000.jpg"));
@@ -229,14 +234,14 @@ void FormStateTest::initDataKeepsTargetsWhenFilterStays()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QTest::keyClicks(ui.cbboxFName, "x");
     QTest::mouseClick(ui.ckboxSubNo, Qt::LeftButton);
     ui.updownSubKeta->stepUp();
     ui.ckboxCTime->setChecked(true);
     ui.updownCYear->stepUp();
 
-    window.InitDataExecute();
+    triggerAction(window, "InitData");
     QCOMPARE(window.objRows().size(), 3);
     QCOMPARE(window.newRows().rows().front().Name, std::string("000.jpg"));
     QCOMPARE(ui.editSubKeta->text(), QStringLiteral("2"));
@@ -254,12 +259,12 @@ void FormStateTest::initDataRelistsWhenFilterChanges()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     ui.cbboxExt->setEditText(QStringLiteral("jpg"));
-    window.btnExtClick();
+    clickButton(window.form()->btnExt);
     QCOMPARE(window.oldRows().size(), 2);
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.objRows().size(), 2);
 
-    window.InitDataExecute();
+    triggerAction(window, "InitData");
     QCOMPARE(ui.cbboxExt->currentText(), QStringLiteral("*"));
     QCOMPARE(window.oldRows().size(), 3);
     QCOMPARE(window.objRows().size(), 0);
@@ -270,9 +275,9 @@ void FormStateTest::timeStampApplyAndInvalidDate()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.lstvObj->selectionModel()->select(window.objRows().index(0, 0), QItemSelectionModel::Select);
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
 
     // Switching the box on changes nothing until the fields are applied.
     QTest::mouseClick(ui.ckboxCTime, Qt::LeftButton);

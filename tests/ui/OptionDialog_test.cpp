@@ -375,9 +375,9 @@ void OptionDialogTest::ownOptionsInZenkaruCfg()
     makeFiles(m_fixture->documents(), {"img_10.jpg", "img_2.jpg"});
     ui.ckboxNaturalOrder->setChecked(true);
     ui.OKBtn->click();
-    m_fixture->window().btnExtClick();
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickButton(m_fixture->window().form()->btnExt);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"a.jpg", "b.jpg", "img_2.jpg", "img_10.jpg"}));
 }
 
@@ -405,7 +405,7 @@ void OptionDialogTest::buttonsThatActAtOnce()
     main.cbboxSubMark->setEditText(QStringLiteral("_"));
     main.cbboxOldFolder->addItem(QStringLiteral("/tmp"));
     selectRows(*main.lstvOld, {0});
-    window.AddListExecute();
+    triggerAction(window, "AddList");
     ui.btnClearHistory->click();
     QCOMPARE(main.cbboxFName->count(), 0);
     QCOMPARE(main.cbboxFName->currentText(), QStringLiteral("旅行_"));

@@ -83,9 +83,9 @@ QStringList RunAndLogTest::filesIn(const QString& folder) const
 void RunAndLogTest::addAllSorted()
 {
     TfrmMain& window = m_fixture->window();
-    window.lstvOldColumnClick(0);
-    window.lstvOldColumnClick(0);
-    window.AddListAllExecute();
+    clickHeader(*window.form()->lstvOld, 0);
+    clickHeader(*window.form()->lstvOld, 0);
+    triggerAction(window, "AddListAll");
 }
 
 void RunAndLogTest::emptyTargetListChangesNothing()
@@ -185,14 +185,14 @@ void RunAndLogTest::placeholdersAndFailuresInTheSummary()
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
     makeFiles(m_source, {"d.txt", "x.txt"});
-    window.btnExtClick();
+    clickButton(window.form()->btnExt);
     ui.cbboxFName->setEditText(QStringLiteral("n"));
     addAllSorted();
     selectRows(*ui.lstvObj, {1});
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
     // Five targets: a placeholder, and a file that is gone by the time of the run.
     selectRows(*ui.lstvObj, {5});
-    window.DelListExecute();
+    triggerAction(window, "DelList");
     QVERIFY(QFile::remove(m_source + QStringLiteral("/d.txt")));
     QCOMPARE(window.objRows().size(), 5);
 
@@ -264,7 +264,7 @@ void RunAndLogTest::undoRenameShowsTheLastLog()
     QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt"}));
 
     // Shown again, closed without undoing: the lists are made afresh all the same.
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
                                       [&](QDialog&) { QCOMPARE(m_fixture->log().rows().size(), 3); });
     ui.UndoRename->trigger();
@@ -291,8 +291,8 @@ void RunAndLogTest::noInputWhileTheRunWorks()
         many.append(QStringLiteral("m%1").arg(i));
     }
     makeFiles(m_source, many, 1);
-    window.btnExtClick();
-    window.AddListAllExecute();
+    clickButton(window.form()->btnExt);
+    triggerAction(window, "AddListAll");
     ui.cbboxFName->setEditText(QStringLiteral("n"));
     ui.editKeta->setText(QStringLiteral("4"));
     QVERIFY(ui.ckboxDelete->isChecked());

@@ -240,7 +240,7 @@ void SettingsFilesTest::loadWithAnotherFilter()
     settings.editCYear = 2020;
     QVERIFY(ReadWriteFormatFile(other, 1, settings));
 
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(same));
     ui.DataLoad->trigger();
     QCOMPARE(window.objRows().size(), 3);
