@@ -49,7 +49,7 @@ public:
     NewNameModel& model() const { return *m_model; }
     const RunPlan& plan() const { return m_plan; }
     const std::optional<PatternError>& patternError() const { return m_patternError; }
-    int conflicts() const { return m_plan.conflicts; }
+    int conflicts() const { return static_cast<int>(m_plan.conflicts); }
 
     // Makes the names again, then checks them.
     void rebuild();

@@ -70,7 +70,6 @@ void FolderChoiceTest::cleanup()
 void FolderChoiceTest::historyMergesIgnoringCase()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
-    TfrmMain& window = m_fixture->window();
     // Start-up put the documents folder at the top of both histories.
     QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({m_fixture->documents()}));
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({m_fixture->documents()}));
