@@ -96,7 +96,8 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
     QCOMPARE(window.objRows().size(), 0);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 2);
 
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    focusOn(ui.cbboxOldFolder);
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 0);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).size(), 4);
 }
@@ -104,8 +105,8 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
 void FolderChoiceTest::destinationFollowsUnlessFixed()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
-    ui.cbboxOldFolder->setEditText(folder("A"));
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder("A"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("A"));
     QCOMPARE(itemsOf(ui.cbboxNewFolder).first(), folder("A"));
 
@@ -116,8 +117,8 @@ void FolderChoiceTest::destinationFollowsUnlessFixed()
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
 
     ui.ckboxFolder->setChecked(true);
-    ui.cbboxOldFolder->setEditText(folder("B"));
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder("B"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), m_fixture->documents());
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"in-B.txt"}));
@@ -151,15 +152,15 @@ void FolderChoiceTest::enterMessages()
     triggerAction(window, "AddListAll");
     QComboBox* box = source ? ui.cbboxOldFolder : ui.cbboxNewFolder;
     const QStringList before = itemsOf(box);
-    box->setEditText(text);
+    typeInto(box, text);
     m_fixture->dialogs().expectMessage(message);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(box), before);
     QCOMPARE(window.objRows().size(), 1);
 
     // The same box with a real folder goes through.
-    box->setEditText(folder("B"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    typeInto(box, folder("B"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(box).first(), folder("B"));
     QCOMPARE(window.objRows().size(), source ? 0 : 1);
 }

@@ -344,8 +344,8 @@ void TargetListTest::sortBySizeText()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     ui.ckboxDspFld->setChecked(true);
-    ui.cbboxOldFolder->setEditText(folder);
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder);
+    pressKey(Qt::Key_Return);
     QCOMPARE(window.oldRows().size(), 5);
     clickHeader(*window.form()->lstvOld, 1);
     clickHeader(*window.form()->lstvOld, 1);
@@ -363,8 +363,8 @@ void TargetListTest::listsScrollTogether()
     makeFiles(folder, files, 1);
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    ui.cbboxOldFolder->setEditText(folder);
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder);
+    pressKey(Qt::Key_Return);
     triggerAction(window, "AddListAll");
     QApplication::processEvents();
 
