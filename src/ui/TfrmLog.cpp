@@ -35,6 +35,11 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
     }
     ui->lblLog->setAccessibleName(QStringLiteral("結果"));
 
+    // Shown, the log has its OK button focused: Enter returns to the main window, Tab reaches the others.
+    ui->btnOK->setFocus();
+    setTabOrder(ui->btnOK, ui->btnSave);
+    setTabOrder(ui->btnSave, ui->btnUndo);
+    setTabOrder(ui->btnUndo, ui->HelpBtn);
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmLog::btnOKClick);
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmLog::btnSaveClick);
     connect(ui->btnUndo, &QPushButton::clicked, this, &TfrmLog::btnUndoClick);

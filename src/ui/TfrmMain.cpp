@@ -164,6 +164,8 @@ void TfrmMain::FormCreate()
         }
     }
 
+    setTabOrder(ui->cbboxOldFolder, ui->cbboxNewFolder);
+    setTabOrder(ui->cbboxNewFolder, ui->cbboxFName);
     nameControlsForScreenReaders();
 }
 
@@ -425,6 +427,9 @@ void TfrmMain::connectControls()
     for (QComboBox* box : {ui->cbboxExt, ui->cbboxOldFolder, ui->cbboxNewFolder}) {
         box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
+        // Leaving a box whose text is one of its items would count as picking that item (and list
+        // the folder again, emptying the target list): only a pick from the list, or Enter, applies.
+        QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     }
 
     const std::pair<QComboBox*, int> insertionTargets[] = {
@@ -575,6 +580,8 @@ void TfrmMain::FormShow()
     m_newTag = false;
     rdgpModeClick();
     ShowListCounts();
+    // A folder is the first thing to choose; from it Tab leads to the destination and the new name.
+    ui->cbboxOldFolder->setFocus();
     if (listing && !startSource.empty()) {
         m_dialogs.message(this, QStringLiteral("変換元フォルダを読み込めません。\r\n") + toQString(startSource) +
                                     QStringLiteral("\r\n") + toQString(ErrorReasonText(listing)));
