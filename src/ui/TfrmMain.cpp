@@ -21,6 +21,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include "engine/AddInputHistory.h"
@@ -118,8 +119,9 @@ void TfrmMain::FormCreate()
     connectActions();
     connectControls();
 
-    // The status bar: two counts, the progress bar over the third panel, and the rows in conflict.
-    const int widths[] = {150, 150, 340, 110};
+    // The status bar: two counts, the progress bar over the third panel with the rows in conflict as
+    // its text between runs, the fourth panel, and the hints of the controls after them.
+    const int widths[] = {150, 150, 400, 50};
     const QString texts[] = {QStringLiteral("オブジェクト数"), QStringLiteral("選択数"), QString(), QString()};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(texts[i], ui->statBar);
@@ -136,10 +138,13 @@ void TfrmMain::FormCreate()
     m_pbarProgress->setMinimum(0);
     m_pbarProgress->setValue(0);
     m_pbarProgress->setTextVisible(false);
+    m_pbarProgress->setAlignment(Qt::AlignCenter);
     m_pbarProgress->setGeometry(2, 2, widths[2] - 2, m_statusPanels[2]->sizeHint().height() - 2);
     m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
-    m_statusPanels[3]->setToolTip(
-        QStringLiteral("変換後の名前が重複しているか、既に存在するか、ファイル名として使えない行の数"));
+    m_statusHint = new QLabel(ui->statBar);
+    m_statusHint->setObjectName(QStringLiteral("statHint"));
+    m_statusHint->setMinimumWidth(0);
+    ui->statBar->addWidget(m_statusHint, 1);
 
     // The pattern's error stands in the strip under the replacement boxes, a little smaller than
     // the controls' text so that it fits.
@@ -384,6 +389,7 @@ void TfrmMain::connectControls()
                                           toQString(ErrorReasonText(failure)));
             });
     connect(m_runner, &ConversionRunner::started, this, [this](int rows) {
+        m_pbarProgress->setTextVisible(false);
         m_pbarProgress->setMaximum(rows);
         m_pbarProgress->setValue(0);
         m_log->centreOver(*this);
@@ -781,8 +787,33 @@ void TfrmMain::showPreviewState()
     const std::optional<PatternError>& error = m_preview->patternError();
     ui->lblPatternError->setText(error ? toQString(PatternErrorText(*error)) : QString());
     ui->lblPatternError->setToolTip(ui->lblPatternError->text());
-    m_statusPanels[3]->setText(
-        m_objRows->size() == 0 || error ? QString() : QStringLiteral("競合 %1 件").arg(m_preview->conflicts()));
+    showConflictCount(m_objRows->size() == 0 || error ? QString()
+                                                      : QStringLiteral("競合 %1 件").arg(m_preview->conflicts()));
+}
+
+void TfrmMain::showConflictCount(const QString& text)
+{
+    m_pbarProgress->setFormat(text);
+    m_pbarProgress->setTextVisible(!text.isEmpty() && !m_runner->running());
+    m_pbarProgress->setToolTip(
+        text.isEmpty()
+            ? QString()
+            : QStringLiteral("変換後の名前が重複しているか、既に存在するか、ファイル名として使えない行の数"));
+}
+
+QString TfrmMain::conflictCountText() const
+{
+    return m_pbarProgress->isTextVisible() ? m_pbarProgress->text() : QString();
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    // A control's hint goes beside the panels instead of over them.
+    if (event->type() == QEvent::StatusTip) {
+        m_statusHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 NewNameModel& TfrmMain::newRows() const
@@ -1028,6 +1059,20 @@ void TfrmMain::applyLoadedTimes(const ConversionSettings& record)
 
 void TfrmMain::RenameExecute()
 {
+    // The run works on the folders the lists were made from and the user applied. A folder typed
+    // but not applied with Enter is applied now, as Enter would, and the run waits for a look at it.
+    if (ui->cbboxOldFolder->currentText() != m_listedFolder) {
+        if (cbboxOldFolderKeyPress()) {
+            m_statusHint->setText(QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
+        }
+        return;
+    }
+    if (ui->cbboxNewFolder->currentText() != m_appliedDestination) {
+        if (cbboxNewFolderKeyPress()) {
+            m_statusHint->setText(QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
+        }
+        return;
+    }
     if (m_objRows->size() == 0) {
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
         return;

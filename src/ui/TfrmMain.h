@@ -71,6 +71,10 @@ public:
     QMenu& popupMenu2() const { return *m_pMenu2; }
     QProgressBar& progressBar() const { return *m_pbarProgress; }
     QLabel& statusPanel(int index) const { return *m_statusPanels[static_cast<std::size_t>(index)]; }
+    // The hints of the controls and the window's notes, beside the panels.
+    QLabel& statusHint() const { return *m_statusHint; }
+    // "競合 N 件" while target rows have new names, shown over the progress bar between runs.
+    QString conflictCountText() const;
     // The sort direction flag of a list: true while its next sort is descending.
     bool sortDescendingNext(const ListView& list) const;
     // True while a run works on its thread.
@@ -104,6 +108,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -247,6 +252,7 @@ private:
     // rows in conflict.
     void checkConflicts();
     void showPreviewState();
+    void showConflictCount(const QString& text);
 
     std::unique_ptr<Ui::TfrmMain> ui;
     UnitHead& m_head;
@@ -267,6 +273,10 @@ private:
     int m_pMenu2Tag = 0;
     QProgressBar* m_pbarProgress = nullptr;
     std::vector<QLabel*> m_statusPanels;
+    QLabel* m_statusHint = nullptr;
+    // The source folder the lists were made from, and the destination last applied.
+    QString m_listedFolder;
+    QString m_appliedDestination;
     // The controls of the conversion settings, one per field of the settings table.
     std::vector<QWidget*> m_settingControls;
 

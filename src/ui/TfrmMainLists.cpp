@@ -83,6 +83,7 @@ std::error_code TfrmMain::ListOldFolder(const std::string& folder)
     const std::error_code failure =
         zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()), ui->ckboxDspFld->isChecked(), rows);
     m_oldRows->setRows(std::move(rows));
+    m_listedFolder = toQString(folder);
     // The folders' entries may have changed: the next check reads the destination's names again.
     m_preview->forgetDestinationNames();
     return failure;
@@ -94,7 +95,7 @@ void TfrmMain::ShowListCounts()
     m_statusPanels[1]->setText(QStringLiteral("選択数 ") + QString::number(m_objRows->size()));
     // An emptied target list has nothing in conflict; any other change is counted by its rebuild.
     if (m_objRows->size() == 0) {
-        m_statusPanels[3]->clear();
+        showConflictCount(QString());
     }
 }
 
@@ -327,6 +328,7 @@ void TfrmMain::AddNewFolderHistory(const QString& path)
     std::vector<std::string> items = comboItems(ui->cbboxNewFolder);
     const std::string top = AddFolderHistory(items, toStdString(path));
     setComboItems(ui->cbboxNewFolder, items, toQString(top));
+    m_appliedDestination = ui->cbboxNewFolder->currentText();
 }
 
 void TfrmMain::RefreshFromOldFolder()
@@ -364,7 +366,10 @@ void TfrmMain::cbboxOldFolderSelect()
     RefreshFromOldFolder();
 }
 
-void TfrmMain::cbboxNewFolderSelect() {}
+void TfrmMain::cbboxNewFolderSelect()
+{
+    m_appliedDestination = ui->cbboxNewFolder->currentText();
+}
 
 namespace {
 

@@ -48,7 +48,7 @@ private:
     // a.jpg, b.jpg and c.jpg into the target list, numbered x001.jpg... from 1; x002.jpg is taken.
     void numberThreeFiles();
     QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
-    QString conflictPanel() const { return m_fixture->window().statusPanel(3).text(); }
+    QString conflictPanel() const { return m_fixture->window().conflictCountText(); }
     std::vector<RowState> states() const;
 
     std::unique_ptr<MainWindowFixture> m_fixture;

@@ -46,6 +46,8 @@ private slots:
     void noInputWhileTheRunWorks();
     void runIsRecordedInTheHistory();
     void noPlaceForTheRecordRefusesTheRun();
+    void typedFolderIsAppliedNotRun();
+    void hintsLeaveThePanels();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -127,7 +129,8 @@ void RunAndLogTest::runSaveAndUndo()
     if (otherFolder) {
         makeFolder(m_source, QStringLiteral("out"));
         ui.ckboxFolder->setChecked(true);
-        ui.cbboxNewFolder->setEditText(destination);
+        typeInto(ui.cbboxNewFolder, destination);
+        pressKey(Qt::Key_Return);
     }
     ui.ckboxDelete->setChecked(deleteOld);
     ui.cbboxFName->setEditText(QStringLiteral("n"));
@@ -354,6 +357,65 @@ void RunAndLogTest::noPlaceForTheRecordRefusesTheRun()
     QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
     // The targets stay chosen.
     QCOMPARE(window.objRows().size(), 3);
+}
+
+void RunAndLogTest::typedFolderIsAppliedNotRun()
+{
+    // A folder typed into a box without Enter is not what the lists show: 変換処理 applies it as
+    // Enter would and runs nothing, for the source and for the destination alike.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    const QString other = m_source + QStringLiteral("/other");
+    makeFolder(m_source, QStringLiteral("other"));
+    makeFiles(other, {"x.txt"});
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    typeInto(ui.cbboxOldFolder, other);
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(filesIn(other), QStringList({"x.txt"}));
+    QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"x.txt"}));
+    QCOMPARE(window.objRows().size(), 0);
+    QCOMPARE(window.statusHint().text(),
+             QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
+
+    // The destination typed after the source was listed: applied, not used.
+    ui.ckboxFolder->setChecked(true);
+    triggerAction(window, "AddListAll");
+    typeInto(ui.cbboxNewFolder, m_source);
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(other), QStringList({"x.txt"}));
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder).first(), m_source);
+    QCOMPARE(window.statusHint().text(), QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
+
+    // Applied, the same command runs: the one row moves into the destination shown.
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(other), QStringList());
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt", "n000.txt"}));
+}
+
+void RunAndLogTest::hintsLeaveThePanels()
+{
+    // A command's hint, as the menu shows it when the pointer rests on the item, stands beside the
+    // counts and the conflicts, which stay.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    addAllSorted();
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
+    ui.Rename->showStatusText(&window);
+    QCOMPARE(window.statusHint().text(), ui.Rename->statusTip());
+    QVERIFY(!ui.Rename->statusTip().isEmpty());
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(window.statusPanel(i).isVisible());
+    }
+    QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 3"));
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
+    const int widths[] = {150, 150, 400, 50};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window.statusPanel(i).width(), widths[i]);
+    }
 }
 
 QTEST_MAIN(RunAndLogTest)
