@@ -954,6 +954,7 @@ void TfrmMain::InitDataExecute()
 
 void TfrmMain::ckboxCTimeClick()
 {
+    showCreationTimeNote();
     const bool on = ui->ckboxCTime->isChecked();
     for (QWidget* control :
          std::initializer_list<QWidget*>{ui->editCYear, ui->editCMonth, ui->editCDay, ui->editCHour, ui->editCMin,
@@ -1131,7 +1132,11 @@ void TfrmMain::showRunResult(ConversionResult& result, const std::string& journa
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +
                                   QStringLiteral("\r\n") + toQString(ErrorReasonText(result.journalError)));
     }
-    const QString summary = toQString(RunSummaryText(result));
+    QString summary = toQString(RunSummaryText(result));
+    // The new names' list showed a creation time that this file system could not be given.
+    if (ui->ckboxCTime->isChecked() && !m_creationTimeSettable && result.rows > result.placeholders) {
+        summary += QStringLiteral("    作成日時は変換先で変更できないため変更していません");
+    }
     m_log->setRun(std::move(result.log), summary, std::move(result.copies), journalPath);
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);

@@ -253,6 +253,10 @@ private:
     void checkConflicts();
     void showPreviewState();
     void showConflictCount(const QString& text);
+    // The destination as it now stands in its box is the one the run uses.
+    void applyDestination();
+    // The note beside ckboxCTime where the destination cannot take a creation time.
+    void showCreationTimeNote();
 
     std::unique_ptr<Ui::TfrmMain> ui;
     UnitHead& m_head;
@@ -277,6 +281,7 @@ private:
     // The source folder the lists were made from, and the destination last applied.
     QString m_listedFolder;
     QString m_appliedDestination;
+    bool m_creationTimeSettable = false;
     // The controls of the conversion settings, one per field of the settings table.
     std::vector<QWidget*> m_settingControls;
 

@@ -35,6 +35,8 @@
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
+#include "platform/FileOperations.h"
+#include "platform/FileTimes.h"
 #include "platform/FolderListing.h"
 #include "run/ErrorReason.h"
 #include "run/RunHistory.h"
@@ -328,7 +330,7 @@ void TfrmMain::AddNewFolderHistory(const QString& path)
     std::vector<std::string> items = comboItems(ui->cbboxNewFolder);
     const std::string top = AddFolderHistory(items, toStdString(path));
     setComboItems(ui->cbboxNewFolder, items, toQString(top));
-    m_appliedDestination = ui->cbboxNewFolder->currentText();
+    applyDestination();
 }
 
 void TfrmMain::RefreshFromOldFolder()
@@ -368,7 +370,21 @@ void TfrmMain::cbboxOldFolderSelect()
 
 void TfrmMain::cbboxNewFolderSelect()
 {
+    applyDestination();
+}
+
+void TfrmMain::applyDestination()
+{
     m_appliedDestination = ui->cbboxNewFolder->currentText();
+    // Linux file systems keep no creation time that could be set, but for NTFS through ntfs-3g.
+    OpenFolder folder;
+    m_creationTimeSettable = !folder.open(toStdString(m_appliedDestination)) && CanSetCreationTime(folder);
+    showCreationTimeNote();
+}
+
+void TfrmMain::showCreationTimeNote()
+{
+    ui->lblCTimeNote->setVisible(ui->ckboxCTime->isChecked() && !m_creationTimeSettable);
 }
 
 namespace {

@@ -48,6 +48,7 @@ private slots:
     void noPlaceForTheRecordRefusesTheRun();
     void typedFolderIsAppliedNotRun();
     void hintsLeaveThePanels();
+    void creationTimeThatCannotBeSet();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -416,6 +417,40 @@ void RunAndLogTest::hintsLeaveThePanels()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(window.statusPanel(i).width(), widths[i]);
     }
+}
+
+void RunAndLogTest::creationTimeThatCannotBeSet()
+{
+    // The test folders are on a Linux file system, which keeps no creation time that can be set:
+    // the switch says so beside it when it is on, and the run's summary says it was not changed.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.PageControl1->setCurrentWidget(ui.tsheetTime);
+    QVERIFY(!ui.lblCTimeNote->isVisible());
+    clickButton(ui.ckboxCTime);
+    QVERIFY(ui.ckboxCTime->isChecked());
+    QVERIFY(ui.lblCTimeNote->isVisible());
+    QCOMPARE(ui.lblCTimeNote->text(), QStringLiteral("このフォルダでは作成日時を変更できません"));
+
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    QString summary;
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { summary = m_fixture->log().summary(); });
+    ui.Rename->trigger();
+    QCOMPARE(summary, QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"
+                                     "    作成日時は変換先で変更できないため変更していません"));
+
+    // Off, neither the note nor the line.
+    clickButton(ui.ckboxCTime);
+    QVERIFY(!ui.lblCTimeNote->isVisible());
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("m"));
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { summary = m_fixture->log().summary(); });
+    ui.Rename->trigger();
+    QCOMPARE(summary, QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"));
+    QCOMPARE(window.oldRows().size(), 3);
 }
 
 QTEST_MAIN(RunAndLogTest)

@@ -148,6 +148,7 @@ int main(int argc, char* argv[])
             shown.hide();
         };
         ui.ckboxDelete->setChecked(false);
+        ui.ckboxCTime->setChecked(argc > 3);
         zenkaru::test::triggerAction(window, "Rename");
         return saved ? 0 : 1;
     }
@@ -197,6 +198,11 @@ int main(int argc, char* argv[])
         ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
     } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
         ui.PageControl1->setCurrentIndex(scene.toInt());
+        // The timestamp tab with its switches on, and the note where creation times can't be set.
+        if (ui.PageControl1->currentWidget() == ui.tsheetTime) {
+            ui.ckboxCTime->setChecked(true);
+            ui.ckboxUTime->setChecked(true);
+        }
     }
     QTest::qWait(200);
 
