@@ -597,8 +597,8 @@ void TfrmMain::FormShow()
 void TfrmMain::applyWindowLayout(const WindowLayout& layout)
 {
     setWindowState(Qt::WindowNoState);
-    move(layout.Left, layout.Top);
-    resize(layout.Width, layout.Height);
+    // The place of the client area, as saved: the frame around it is the desktop's to add.
+    setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
     const int oldWidth = std::max(layout.lstvOldWidth, 1);
     const int newWidth = std::max(layout.lstvNewWidth, 1);
     const int rest = std::max(width() - oldWidth, 1);
@@ -618,9 +618,10 @@ WindowLayout TfrmMain::currentWindowLayout() const
     layout.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     // A maximised or minimised window keeps the bounds it returns to.
     const QRect bounds = layout.WindowState == 0 ? geometry() : normalGeometry();
-    const QPoint origin = layout.WindowState == 0 ? pos() : bounds.topLeft();
-    layout.Top = origin.y();
-    layout.Left = origin.x();
+    // The same client rectangle that is restored: saving the frame's corner would move the window
+    // by the frame's width and title bar at every start.
+    layout.Top = bounds.top();
+    layout.Left = bounds.left();
     layout.Height = bounds.height();
     layout.Width = bounds.width();
     layout.lstvOldWidth = ui->lstvOld->width();

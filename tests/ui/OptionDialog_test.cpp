@@ -428,7 +428,7 @@ void OptionDialogTest::buttonsThatActAtOnce()
     QCOMPARE(main.lstvOld->width(), 300);
     QCOMPARE(main.lstvNew->width(), 200);
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QCOMPARE(window.pos(), QPoint((screen.width() - 764) / 2, (screen.height() - 710) / 2));
+    QCOMPARE(window.geometry().topLeft(), QPoint((screen.width() - 764) / 2, (screen.height() - 710) / 2));
 
     // None of them touches the option file.
     QCOMPARE(QByteArray::fromStdString(readFile(programFile("Zenkaru.opt")).value_or("")), fileBefore);

@@ -163,7 +163,10 @@ void SettingsFilesTest::layoutAndHistorySavedAtClose()
     m_fixture->dialogs().verifyDone();
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
-    window.resize(900, 650);
+    // The window moved and resized: its place is the client area, saved and brought back as it is,
+    // whatever frame the desktop draws around it.
+    window.setGeometry(40, 60, 900, 650);
+    QVERIFY(window.frameGeometry() != window.geometry());
     ui.cbboxFName->addItem(QStringLiteral("trip_"));
     window.close();
 
@@ -173,14 +176,12 @@ void SettingsFilesTest::layoutAndHistorySavedAtClose()
     QCOMPARE(history.cbboxOldFolder.items, std::vector<std::string>({toStdString(m_fixture->documents())}));
     WindowLayout layout;
     QVERIFY(ReadWriteWindowFile(programFile("Zenkaru.dat"), 0, layout, true, 800, 600));
-    QCOMPARE(layout.Width, 900);
-    QCOMPARE(layout.Height, 650);
+    QCOMPARE(QRect(layout.Left, layout.Top, layout.Width, layout.Height), QRect(40, 60, 900, 650));
     QCOMPARE(layout.lstvOldWidth, ui.lstvOld->width());
 
     // The next start brings them back.
     m_fixture->restart();
-    QCOMPARE(m_fixture->window().width(), 900);
-    QCOMPARE(m_fixture->window().height(), 650);
+    QCOMPARE(m_fixture->window().geometry(), QRect(40, 60, 900, 650));
     QCOMPARE(m_fixture->ui().cbboxFName->count(), 1);
     QCOMPARE(m_fixture->ui().cbboxFName->itemText(0), QStringLiteral("trip_"));
     QCOMPARE(m_fixture->ui().cbboxFName->currentText(), QString());
