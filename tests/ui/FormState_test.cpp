@@ -41,6 +41,8 @@ private slots:
     void initDataRelistsWhenFilterChanges();
     void timeStampApplyAndInvalidDate();
     void nowAndZeroBoxes();
+    void modeChosenByAScreenReader();
+    void kindFilterTakesEnter();
 
 private:
     void chooseMode(int mode);
@@ -340,6 +342,41 @@ void FormStateTest::nowAndZeroBoxes()
     // Unchecking brings nothing back.
     QTest::mouseClick(ui.ckboxUZero, Qt::LeftButton);
     QCOMPARE(ui.editUHour->text(), QStringLiteral("0"));
+}
+
+void FormStateTest::modeChosenByAScreenReader()
+{
+    // A screen reader's Toggle checks the radio button without a click: the window follows it.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    toggleAccessibly(ui.rdgpMode->item(3));
+    QCOMPARE(ui.rdgpMode->itemIndex(), 3);
+    QVERIFY(!ui.cbboxFName->isEnabled());
+    QVERIFY(ui.cbboxOldStr->isEnabled());
+    toggleAccessibly(ui.rdgpExt->item(1));
+    QCOMPARE(ui.rdgpExt->itemIndex(), 1);
+    triggerAction(m_fixture->window(), "AddListAll");
+    ui.cbboxOldStr->setEditText(QStringLiteral("a"));
+    ui.cbboxNewStr->setEditText(QStringLiteral("x"));
+    QCOMPARE(namesOf(m_fixture->window().newRows().rows()), QStringList({"x.JPG", "b.JPG", "c.TXT"}));
+}
+
+void FormStateTest::kindFilterTakesEnter()
+{
+    // Enter in ファイルの種類, pressed on the widget that has the focus, lists with the typed kind.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    triggerAction(m_fixture->window(), "AddListAll");
+    typeInto(ui.cbboxExt, QStringLiteral("jpg"));
+    pressKey(Qt::Key_Return);
+    QStringList listed = namesOf(m_fixture->window().oldRows().rows());
+    listed.sort();
+    QCOMPARE(listed, QStringList({"a.jpg", "b.jpg"}));
+    QCOMPARE(m_fixture->window().objRows().size(), 0);
+    QCOMPARE(itemsOf(ui.cbboxExt).first(), QStringLiteral("jpg"));
+
+    typeInto(ui.cbboxExt, QString());
+    m_fixture->dialogs().expectMessage(QStringLiteral("ファイルの種類を指定してください。"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(m_fixture->window().oldRows().size(), 2);
 }
 
 QTEST_MAIN(FormStateTest)

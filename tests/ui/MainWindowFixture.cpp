@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -191,6 +192,17 @@ void typeInto(QComboBox* box, const QString& text)
         return;
     }
     QTest::keyClicks(focused, text);
+}
+
+void toggleAccessibly(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible != nullptr);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()),
+             qPrintable(actions->actionNames().join(QLatin1Char(','))));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
 }
 
 void doubleClickRow(ListView& list, int row)

@@ -99,6 +99,8 @@ void focusOn(QWidget* control);
 void pressKey(Qt::Key key);
 // Focuses a combo box, selects its text and types `text` over it, key by key.
 void typeInto(QComboBox* box, const QString& text);
+// Does a control's toggle action through its accessibility interface, as a screen reader does.
+void toggleAccessibly(QWidget* control);
 // Double-clicks a row of a list with the mouse.
 void doubleClickRow(ListView& list, int row);
 // Clicks a button with the mouse.

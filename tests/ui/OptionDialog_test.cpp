@@ -140,6 +140,15 @@ void OptionDialogTest::preview()
     QCOMPARE(toQString(m_fixture->head().UserDateFormat), pattern);
     QCOMPARE(ui.rdgpYearFmt->isEnabled(), boxes.contains(u'Y'));
     // Confirming writes the same record the controls show.
+    // A screen reader's Toggle on another year form makes the pattern again too.
+    if (boxes.contains(u'Y')) {
+        const int other = yearForm == 0 ? 1 : 0;
+        toggleAccessibly(ui.rdgpYearFmt->item(other));
+        QCOMPARE(m_fixture->head().userYearFormat, other);
+        toggleAccessibly(ui.rdgpYearFmt->item(yearForm));
+        QCOMPARE(ui.EditPreview->text(), preview);
+        QCOMPARE(toQString(m_fixture->head().UserDateFormat), pattern);
+    }
     ui.OKBtn->click();
     QCOMPARE(storedFile().dateFormat.rdgpYearFmt, yearForm);
     QCOMPARE(toQString(storedFile().dateFormat.EditMark), mark);
