@@ -8,13 +8,11 @@
 #include <QColor>
 #include <QFont>
 #include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,23 +23,17 @@
 #include <QToolButton>
 
 #include "engine/AddInputHistory.h"
-#include "engine/ColumnSort.h"
 #include "engine/DatePattern.h"
-#include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"
 #include "engine/SettingsFields.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
-#include "platform/FileAttributes.h"
-#include "platform/FolderListing.h"
 #include "run/ErrorReason.h"
 #include "run/RunHistory.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "storage/ExtraSettingsFile.h"
-#include "storage/FormatFile.h"
-#include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
 #include "storage/WindowFile.h"
 #include "ui/ComboItems.h"

@@ -1,62 +1,15 @@
 // The main window's files: the input history and the conversion settings files.
 #include "ui/TfrmMain.h"
 
-#include <algorithm>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QColor>
-#include <QFont>
-#include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QPalette>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScreen>
-#include <QScrollBar>
-#include <QToolButton>
 
-#include "engine/AddInputHistory.h"
-#include "engine/ColumnSort.h"
-#include "engine/DatePattern.h"
-#include "engine/FolderHistory.h"
-#include "engine/FormRules.h"
-#include "engine/NameMessages.h"
-#include "engine/SettingsFields.h"
-#include "engine/TimeStampRules.h"
-#include "platform/Clock.h"
-#include "platform/FileAttributes.h"
-#include "platform/FolderListing.h"
-#include "run/ErrorReason.h"
-#include "run/RunHistory.h"
-#include "run/RunMessages.h"
-#include "run/Undo.h"
-#include "storage/ExtraSettingsFile.h"
 #include "storage/FormatFile.h"
 #include "storage/HistoryFile.h"
-#include "storage/OptionFile.h"
-#include "storage/WindowFile.h"
 #include "ui/ComboItems.h"
-#include "ui/CommandIcons.h"
-#include "ui/ConversionRunner.h"
-#include "ui/FileEntryModel.h"
-#include "ui/ListView.h"
-#include "ui/LogModel.h"
-#include "ui/NewNameModel.h"
 #include "ui/NewNamePreview.h"
-#include "ui/RadioGroup.h"
-#include "ui/TfrmLog.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
-#include "ui/UpDown.h"
 #include "ui/UserDialogs.h"
 #include "ui_TfrmMain.h"
 
