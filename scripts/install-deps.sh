@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libicu-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The windows: Qt 6 with its platform plugins, the Japanese font they are laid out for, and Xvfb
-# for screenshots of them without a desktop.
-packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth)
+# for screenshots of them without a desktop; xdotool types and clicks in the end-to-end test.
+packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk xvfb xauth xdotool)
 # The Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), the desktop entry's and the
 # metainfo's validators, man to read the manual pages, scdoc to write them, lintian to judge the package.
 packages+=(dpkg-dev file desktop-file-utils appstream man-db scdoc lintian)

@@ -26,7 +26,9 @@
 #include "support/BenchTiming.h"
 #include "support/TempFolder.h"
 #include "ui/Appearance.h"
+#include "ui/ConversionRunner.h"
 #include "ui/FileEntryModel.h"
+#include "ui/MainWindowFixture.h"
 #include "ui/NewNameModel.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/TfrmLog.h"
@@ -112,13 +114,15 @@ void BM_KeystrokeInFrontText(benchmark::State& state)
         rows.push_back({name, "120 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"});
     }
     window->objRows().setRows(std::move(rows));
-    window->MakeNewNameList();
     QComboBox* box = window->form()->cbboxFName;
-    box->setFocus();
+    test::focusOn(box);
+    // The first keystroke makes the list of the rows put in above.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     bool typed = false;
     for (auto _ : state) {
         // Typing a letter and taking it back again: each is one keystroke and one new list.
-        QTest::keyClick(box, typed ? Qt::Key_Backspace : Qt::Key_A);
+        QTest::keyClick(QApplication::focusWidget(), typed ? Qt::Key_Backspace : Qt::Key_A);
         typed = !typed;
         benchmark::DoNotOptimize(window->newRows().rows().front().Name.data());
     }
@@ -143,7 +147,8 @@ void BM_ListFolderIntoSourceList(benchmark::State& state)
         benchmark::DoNotOptimize(rows.data());
 
         start = Clock::now();
-        window->ListOldFolder(folder);
+        // The button 再表示 lists the folder again.
+        window->form()->btnExt->click();
         // Until the list has laid out its rows and painted them.
         QApplication::processEvents();
         windowTimes.push_back(secondsSince(start));
@@ -168,22 +173,22 @@ void BM_RenameRun(benchmark::State& state)
     // histories and the listing of the folder that follows the run), and the core's run alone.
     char prefix = 'n';
     const auto prepareWindow = [&] {
-        window->btnExtClick();
+        ui.btnExt->click();
         ui.cbboxFName->setEditText(QString(QLatin1Char(prefix)));
-        window->AddListAllExecute();
+        ui.AddListAll->trigger();
     };
+    // The window's run: from the start of its job until the log window has its rows.
+    Clock::time_point runStart;
+    double runSeconds = 0;
+    QObject::connect(&window->runner(), &ConversionRunner::started, [&] { runStart = Clock::now(); });
+    QObject::connect(&window->runner(), &ConversionRunner::finished, [&] { runSeconds = secondsSince(runStart); });
     for (auto _ : state) {
         state.PauseTiming();
         prepareWindow();
         Clock::time_point start = Clock::now();
-        window->ExecuteConversion(opRename);
-        windowTimes.push_back(secondsSince(start));
-        prefix = prefix == 'n' ? 'f' : 'n';
-
-        prepareWindow();
-        start = Clock::now();
-        window->RenameExecute();
+        ui.Rename->trigger();
         commandTimes.push_back(secondsSince(start));
+        windowTimes.push_back(runSeconds);
         prefix = prefix == 'n' ? 'f' : 'n';
 
         ConversionRequest request;

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "cli/SettingsFields.h"
+#include "engine/SettingsFields.h"
 
 namespace zenkaru {
 namespace {

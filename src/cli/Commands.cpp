@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cli/CommandLine.h"
-#include "cli/SettingsFields.h"
+#include "engine/SettingsFields.h"
 #include "cli/ShownText.h"
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"

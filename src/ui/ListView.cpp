@@ -8,8 +8,6 @@
 namespace zenkaru {
 namespace {
 
-const QString kRowMimeType = QStringLiteral("application/x-zenkaru-list-row");
-
 bool fromListView(const QDropEvent* event)
 {
     return qobject_cast<const QAbstractItemView*>(event->source()) != nullptr;
@@ -82,10 +80,11 @@ std::vector<bool> ListView::selectedRowFlags() const
 
 void ListView::startDrag(Qt::DropActions)
 {
-    emit rowDragStarted();
+    QMimeData* mime = model()->mimeData(selectionModel()->selectedIndexes());
+    if (mime == nullptr) {
+        return;
+    }
     auto* drag = new QDrag(this);
-    auto* mime = new QMimeData;
-    mime->setData(kRowMimeType, QByteArray());
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
@@ -128,7 +127,9 @@ void ListView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    emit rowDropped(event->position().toPoint());
+    // The row under the point, or beside the rows when none is.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    model()->dropMimeData(event->mimeData(), Qt::MoveAction, -1, -1, under.sibling(under.row(), 0));
 }
 
 } // namespace zenkaru

@@ -5,8 +5,8 @@
 namespace zenkaru {
 
 // A list in report view: one line per row, whole rows selected, several at a time, nothing edited.
-// The target list also drags its own rows: it accepts a drop only when the drag comes from a list
-// view and leaves other drops (folders from a file manager) to the window around it.
+// The target list also drags its own rows through its model: it accepts a drop only when the drag
+// comes from a list view and leaves other drops (folders from a file manager) to the window around it.
 class ListView final : public QTreeView
 {
     Q_OBJECT
@@ -22,11 +22,6 @@ public:
     int firstSelectedRow() const;
     // One flag per row, set for the selected rows.
     std::vector<bool> selectedRowFlags() const;
-
-signals:
-    void rowDragStarted();
-    // A drop from a list view at `position` in the viewport.
-    void rowDropped(const QPoint& position);
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -9,6 +9,12 @@ RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), m_buttons(new QButt
 {
     m_buttons->setExclusive(true);
     connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroup::itemClicked);
+    // Clicks alone miss a screen reader's toggle; the newly checked button speaks for every way.
+    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            emit itemChanged(id);
+        }
+    });
 }
 
 void RadioGroup::collectItems() const

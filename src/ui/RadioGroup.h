@@ -18,7 +18,7 @@ public:
     explicit RadioGroup(QWidget* parent = nullptr);
 
     int itemIndex() const;
-    // Chooses an item without emitting itemClicked; -1 clears the choice.
+    // Chooses an item without emitting itemClicked (itemChanged follows); -1 clears the choice.
     void setItemIndex(int index);
     int count() const;
     QRadioButton* item(int index) const;
@@ -26,6 +26,8 @@ public:
 signals:
     // The user chose an item.
     void itemClicked(int index);
+    // Another item became the chosen one, by a click, a key, assistive technology or the program.
+    void itemChanged(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;

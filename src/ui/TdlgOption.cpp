@@ -14,7 +14,6 @@
 #include "types/ExtraSettings.h"
 #include "ui/CommandIcons.h"
 #include "ui/RadioGroup.h"
-#include "ui/TfrmMain.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
 #include "ui/UserDialogs.h"
@@ -60,8 +59,8 @@ void setQuietly(QCheckBox* box, bool on)
 
 } // namespace
 
-TdlgOption::TdlgOption(UnitHead& head, UserDialogs& dialogs, TfrmMain& main)
-    : QDialog(&main), ui(std::make_unique<Ui::TdlgOption>()), m_head(head), m_dialogs(dialogs), m_main(main)
+TdlgOption::TdlgOption(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TdlgOption>()), m_head(head), m_dialogs(dialogs)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -89,7 +88,7 @@ TdlgOption::TdlgOption(UnitHead& head, UserDialogs& dialogs, TfrmMain& main)
                            ui->ckboxUnitTime}) {
         connect(box, &QCheckBox::toggled, this, &TdlgOption::BuildUserDateFormat);
     }
-    connect(ui->rdgpYearFmt, &RadioGroup::itemClicked, this, &TdlgOption::BuildUserDateFormat);
+    connect(ui->rdgpYearFmt, &RadioGroup::itemChanged, this, &TdlgOption::BuildUserDateFormat);
     connect(ui->EditMark, &QLineEdit::textChanged, this, &TdlgOption::BuildUserDateFormat);
     connect(ui->btnClearHistory, &QPushButton::clicked, this, &TdlgOption::btnClearHistoryClick);
     connect(ui->btnInitFormat, &QPushButton::clicked, this, &TdlgOption::btnInitFormatClick);
@@ -98,11 +97,15 @@ TdlgOption::TdlgOption(UnitHead& head, UserDialogs& dialogs, TfrmMain& main)
     connect(ui->OKBtn, &QPushButton::clicked, this, &TdlgOption::OKBtnClick);
     connect(ui->CancelBtn, &QPushButton::clicked, this, &TdlgOption::CancelBtnClick);
     connect(ui->HelpBtn, &QPushButton::clicked, this, &TdlgOption::HelpBtnClick);
-
-    connect(&main, &TfrmMain::optionSettingsLoaded, this, &TdlgOption::placeOptionSettings);
 }
 
 TdlgOption::~TdlgOption() = default;
+
+void TdlgOption::placeOptionSettings(const ExtraSettings& extra)
+{
+    m_extra = extra;
+    placeOptionSettings();
+}
 
 void TdlgOption::placeOptionSettings()
 {
@@ -138,10 +141,9 @@ void TdlgOption::placeOptionSettings()
     ckboxYearClick();
 
     // Ours, from Zenkaru.cfg: placed, confirmed and put back with the rest.
-    const ExtraSettings& extra = m_main.extraSettings();
-    ui->ckboxSafeOrder->setChecked(extra.safeOrder);
-    ui->ckboxNaturalOrder->setChecked(extra.naturalOrder);
-    ui->ckboxShowHidden->setChecked(extra.showHidden);
+    ui->ckboxSafeOrder->setChecked(m_extra.safeOrder);
+    ui->ckboxNaturalOrder->setChecked(m_extra.naturalOrder);
+    ui->ckboxShowHidden->setChecked(m_extra.showHidden);
 }
 
 void TdlgOption::showEvent(QShowEvent* event)
@@ -293,8 +295,10 @@ void TdlgOption::OKBtnClick()
     if (!ReadWriteOptionFile(m_head.paths.OptionFilePath, 1, o)) {
         m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\nオプション設定データを保存できません。"));
     }
-    m_main.setOrderSettings(ui->ckboxSafeOrder->isChecked(), ui->ckboxNaturalOrder->isChecked(),
-                            ui->ckboxShowHidden->isChecked());
+    m_extra.safeOrder = ui->ckboxSafeOrder->isChecked();
+    m_extra.naturalOrder = ui->ckboxNaturalOrder->isChecked();
+    m_extra.showHidden = ui->ckboxShowHidden->isChecked();
+    emit orderSettingsChanged(m_extra.safeOrder, m_extra.naturalOrder, m_extra.showHidden);
     accept();
 }
 
@@ -311,17 +315,17 @@ void TdlgOption::HelpBtnClick()
 
 void TdlgOption::btnClearHistoryClick()
 {
-    m_main.btnClearHistoryClick();
+    emit clearHistoryRequested();
 }
 
 void TdlgOption::btnInitFormatClick()
 {
-    m_main.InitDataExecute();
+    emit initDataRequested();
 }
 
 void TdlgOption::btnInitWindowClick()
 {
-    m_main.resetWindowLayout();
+    emit windowLayoutResetRequested();
 }
 
 } // namespace zenkaru

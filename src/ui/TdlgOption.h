@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "types/ExtraSettings.h"
+
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
@@ -14,7 +16,6 @@ class TdlgOption;
 
 namespace zenkaru {
 
-class TfrmMain;
 class UserDialogs;
 struct UnitHead;
 
@@ -28,16 +29,17 @@ class TdlgOption final : public QDialog
     Q_DISABLE_COPY_MOVE(TdlgOption)
 
 public:
-    // The dialog places the stored options into its controls when the main window has loaded them,
-    // and its immediate buttons act on the main window.
-    TdlgOption(UnitHead& head, UserDialogs& dialogs, TfrmMain& main);
+    // The dialog places the stored options into its controls when the main window has loaded them;
+    // its immediate buttons and the two order options are announced as signals.
+    TdlgOption(UnitHead& head, UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TdlgOption() override;
 
     Ui::TdlgOption* form() const { return ui.get(); }
 
     // The stored options into the controls, in the option file's order, each control's rule
-    // running as it is set; then the user date pattern is made from them.
-    void placeOptionSettings();
+    // running as it is set; then the user date pattern is made from them. `extra` are the
+    // program's own options, which the dialog shows beside the stored ones.
+    void placeOptionSettings(const ExtraSettings& extra);
 
     void FormShow();
     void OKBtnClick();
@@ -64,6 +66,12 @@ public:
 signals:
     // The help topic of this dialog was asked for (help context 158).
     void helpRequested(int context);
+    // The two order options were confirmed with OK.
+    void orderSettingsChanged(bool safeOrder, bool naturalOrder, bool showHidden);
+    // The immediate buttons: empty the input histories, initial conversion settings, default layout.
+    void clearHistoryRequested();
+    void initDataRequested();
+    void windowLayoutResetRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void placeOptionSettings();
     void startUpBoxClick(QCheckBox* box, QToolButton* button, QLineEdit* path);
     // Puts a chosen path into its field when the option file can hold it, else says why not.
     void setStartUpPath(QLineEdit* field, const QString& path);
@@ -78,7 +87,7 @@ private:
     std::unique_ptr<Ui::TdlgOption> ui;
     UnitHead& m_head;
     UserDialogs& m_dialogs;
-    TfrmMain& m_main;
+    ExtraSettings m_extra;
 };
 
 } // namespace zenkaru

@@ -10,6 +10,7 @@
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "ui/ConversionRunner.h"
 #include "ui/LogModel.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
@@ -39,6 +40,11 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
         ui->lstvLog->header()->resizeSection(column, widths[column]);
     }
 
+    // Shown, the log has its OK button focused: Enter returns to the main window, Tab reaches the others.
+    ui->btnOK->setFocus();
+    setTabOrder(ui->btnOK, ui->btnSave);
+    setTabOrder(ui->btnSave, ui->btnUndo);
+    setTabOrder(ui->btnUndo, ui->HelpBtn);
     connect(ui->btnOK, &QPushButton::clicked, this, &TfrmLog::btnOKClick);
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmLog::btnSaveClick);
     connect(ui->btnUndo, &QPushButton::clicked, this, &TfrmLog::btnUndoClick);
@@ -95,7 +101,8 @@ void TfrmLog::btnSaveClick()
 void TfrmLog::btnUndoClick()
 {
     std::vector<LogEntry> rows = m_rows->takeRows();
-    const UndoResult result = UndoConversion(rows, m_copies, m_undoOrder);
+    const UndoResult result =
+        m_runner != nullptr ? m_runner->undo(rows, m_copies, m_undoOrder) : UndoConversion(rows, m_copies, m_undoOrder);
     if (result.refusal != UndoRefusal::None) {
         m_rows->setRows(std::move(rows));
         m_dialogs.error(this, toQString(UndoRefusalText(result.refusal)));

@@ -17,6 +17,7 @@ class TfrmLog;
 
 namespace zenkaru {
 
+class ConversionRunner;
 class LogModel;
 class UserDialogs;
 struct UnitHead;
@@ -41,6 +42,8 @@ public:
     void clearRows();
     // How btnUndo reverses the rows: as one plan (the safe order), or from the last row.
     void setUndoOrder(UndoOrder order) { m_undoOrder = order; }
+    // Undo runs through the run's controller, guarded as the run is.
+    void setRunner(ConversionRunner* runner) { m_runner = runner; }
     QString summary() const;
     // Places the window centred over `owner`.
     void centreOver(const QWidget& owner);
@@ -62,6 +65,7 @@ private:
     std::vector<std::optional<CopyFacts>> m_copies;
     std::string m_journalPath;
     UndoOrder m_undoOrder = UndoOrder::Planned;
+    ConversionRunner* m_runner = nullptr;
 };
 
 } // namespace zenkaru

@@ -1,8 +1,6 @@
 #include "ui/TfrmMain.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,50 +8,42 @@
 #include <QColor>
 #include <QFont>
 #include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include "engine/AddInputHistory.h"
-#include "engine/ColumnSort.h"
 #include "engine/DatePattern.h"
-#include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"
-#include "engine/NewNameBuilder.h"
-#include "engine/SourceList.h"
+#include "engine/SettingsFields.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
-#include "platform/FileAttributes.h"
-#include "platform/FolderListing.h"
 #include "run/ErrorReason.h"
 #include "run/RunHistory.h"
-#include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "storage/ExtraSettingsFile.h"
-#include "storage/FormatFile.h"
-#include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
 #include "storage/WindowFile.h"
+#include "ui/ComboItems.h"
 #include "ui/CommandIcons.h"
+#include "ui/ConversionRunner.h"
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
+#include "ui/NewNamePreview.h"
 #include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/UiText.h"
@@ -67,129 +57,14 @@ namespace {
 
 constexpr int kMinimumWidth = kDefaultWindowWidth;
 constexpr int kNewListMaximumAtMinimum = 200;
-constexpr int kProgressInterval = 30; // ms between repaints of the progress bar during a run
-
-std::vector<std::string> comboItems(const QComboBox* box)
-{
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(box->count()));
-    for (int i = 0; i < box->count(); ++i) {
-        items.push_back(toStdString(box->itemText(i)));
-    }
-    return items;
-}
-
-// Replaces a box's items and text without letting the item changes reach its text's handlers:
-// only a text that ends up different counts as a change, and the caller runs its rule then.
-void setComboItems(QComboBox* box, const std::vector<std::string>& items, const QString& text)
-{
-    const QSignalBlocker blocker(box);
-    box->clear();
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(items.size()));
-    for (const std::string& item : items) {
-        list.append(toQString(item));
-    }
-    box->addItems(list);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
-int numberOf(const QLineEdit* edit)
-{
-    return edit->text().toInt();
-}
-
-QString number(int value)
-{
-    return QString::number(value);
-}
-
-bool isEnterKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool isUserInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Swallows the user's input while a run works on its thread: the window keeps painting but takes
-// no command, as the run's outcome must be the one its inputs gave when it started.
-class InputBlocker final : public QObject
-{
-public:
-    explicit InputBlocker(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(InputBlocker)
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (isUserInput(event->type())) {
-            return true;
-        }
-        if (event->type() == QEvent::Close && watched == m_window) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-};
 
 } // namespace
-
-class TfrmMain::RebuildHold
-{
-public:
-    explicit RebuildHold(TfrmMain& window) : m_window(window) { ++m_window.m_rebuildHolds; }
-    ~RebuildHold()
-    {
-        if (--m_window.m_rebuildHolds == 0 && m_window.m_rebuildPending) {
-            m_window.m_rebuildPending = false;
-            m_window.MakeNewNameList();
-        }
-    }
-    RebuildHold(const RebuildHold&) = delete;
-    RebuildHold& operator=(const RebuildHold&) = delete;
-
-private:
-    TfrmMain& m_window;
-};
 
 TfrmMain::TfrmMain(UnitHead& head, UserDialogs& dialogs, AppLocations locations, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMain>()), m_head(head), m_dialogs(dialogs),
       m_locations(std::move(locations)), m_oldRows(new FileEntryModel(QStringLiteral("変換元リスト"), this)),
-      m_objRows(new FileEntryModel(QStringLiteral("変換対象リスト"), this)), m_newRows(new NewNameModel(this)),
-      m_pMenu1(new QMenu(this)), m_pMenu2(new QMenu(this))
+      m_objRows(new FileEntryModel(QStringLiteral("変換対象リスト"), this)), m_preview(new NewNamePreview(this)),
+      m_runner(new ConversionRunner(this, this)), m_pMenu1(new QMenu(this)), m_pMenu2(new QMenu(this))
 {
     ui->setupUi(this);
     FormCreate();
@@ -227,13 +102,20 @@ void TfrmMain::FormCreate()
     // F5 lists the folder again, as in file managers.
     ui->btnExt->setShortcut(QKeySequence(Qt::Key_F5));
 
+    // The settings table names each control.
+    for (const SettingsField& field : SettingsFields()) {
+        QWidget* control = field.extraFlag != nullptr ? ui->ckboxRegex : findChild<QWidget*>(QLatin1String(field.name));
+        Q_ASSERT(control != nullptr);
+        m_settingControls.push_back(control);
+    }
     setUpLists();
     setUpSpinButtons();
     connectActions();
     connectControls();
 
-    // The status bar: two counts, the progress bar over the third panel, and the rows in conflict.
-    const int widths[] = {150, 150, 340, 110};
+    // The status bar: two counts, the progress bar over the third panel with the rows in conflict as
+    // its text between runs, the fourth panel, and the hints of the controls after them.
+    const int widths[] = {150, 150, 400, 50};
     const QString texts[] = {QStringLiteral("オブジェクト数"), QStringLiteral("選択数"), QString(), QString()};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(texts[i], ui->statBar);
@@ -250,10 +132,13 @@ void TfrmMain::FormCreate()
     m_pbarProgress->setMinimum(0);
     m_pbarProgress->setValue(0);
     m_pbarProgress->setTextVisible(false);
+    m_pbarProgress->setAlignment(Qt::AlignCenter);
     m_pbarProgress->setGeometry(2, 2, widths[2] - 2, m_statusPanels[2]->sizeHint().height() - 2);
     m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
-    m_statusPanels[3]->setToolTip(
-        QStringLiteral("変換後の名前が重複しているか、既に存在するか、ファイル名として使えない行の数"));
+    m_statusHint = new QLabel(ui->statBar);
+    m_statusHint->setObjectName(QStringLiteral("statHint"));
+    m_statusHint->setMinimumWidth(0);
+    ui->statBar->addWidget(m_statusHint, 1);
 
     // The pattern's error stands in the strip under the replacement boxes, a little smaller than
     // the controls' text so that it fits.
@@ -278,6 +163,8 @@ void TfrmMain::FormCreate()
         }
     }
 
+    setTabOrder(ui->cbboxOldFolder, ui->cbboxNewFolder);
+    setTabOrder(ui->cbboxNewFolder, ui->cbboxFName);
     nameControlsForScreenReaders();
 }
 
@@ -285,8 +172,9 @@ void TfrmMain::setUpLists()
 {
     ui->lstvOld->setModel(m_oldRows);
     ui->lstvObj->setModel(m_objRows);
-    ui->lstvNew->setModel(m_newRows);
+    ui->lstvNew->setModel(&m_preview->model());
     ui->lstvObj->setRowDragging(true);
+    m_objRows->setRowDragging(true);
     ui->lstvNew->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     const int fileWidths[] = {170, 65, 65, 130, 130};
@@ -316,8 +204,8 @@ void TfrmMain::setUpLists()
     connect(ui->lstvOld, &QWidget::customContextMenuRequested, this, &TfrmMain::lstvOldContextPopup);
     connect(ui->lstvObj, &QWidget::customContextMenuRequested, this, &TfrmMain::lstvObjContextPopup);
     connect(ui->lstvOld, &QAbstractItemView::doubleClicked, this, &TfrmMain::lstvOldDblClick);
-    connect(ui->lstvObj, &ListView::rowDragStarted, this, &TfrmMain::lstvObjStartDrag);
-    connect(ui->lstvObj, &ListView::rowDropped, this, &TfrmMain::lstvObjDragDrop);
+    connect(m_objRows, &FileEntryModel::rowDragStarted, this, &TfrmMain::lstvObjStartDrag);
+    connect(m_objRows, &FileEntryModel::rowDropped, this, &TfrmMain::lstvObjDragDrop);
     connect(ui->lstvObj->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { alignTopRow(*ui->lstvObj, *ui->lstvNew); });
     connect(ui->lstvNew->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -328,36 +216,22 @@ void TfrmMain::setUpLists()
 
 void TfrmMain::setUpSpinButtons()
 {
-    struct Spin
-    {
-        UpDown* updown;
-        QLineEdit* edit;
-        int minimum;
-        int maximum;
-    };
-    const Spin spins[] = {
-        {ui->updownSNo, ui->editSNo, 0, kMaxStartNumber},
-        {ui->updownKeta, ui->editKeta, 1, 6},
-        {ui->updownCup, ui->editCup, 1, 100},
-        {ui->updownSubSNo, ui->editSubSNo, 0, kMaxStartNumber},
-        {ui->updownSubKeta, ui->editSubKeta, 1, 6},
-        {ui->updownSubNum, ui->editSubNum, 1, 100},
-        {ui->updownCYear, ui->editCYear, 2000, 3000},
-        {ui->updownCMonth, ui->editCMonth, 1, 12},
-        {ui->updownCDay, ui->editCDay, 1, 31},
-        {ui->updownCHour, ui->editCHour, 0, 23},
-        {ui->updownCMin, ui->editCMin, 0, 59},
-        {ui->updownCSec, ui->editCSec, 0, 59},
-        {ui->updownUyear, ui->editUYear, 2000, 3000},
-        {ui->updownUMonth, ui->editUMonth, 1, 12},
-        {ui->updownUDay, ui->editUDay, 1, 31},
-        {ui->updownUHour, ui->editUHour, 0, 23},
-        {ui->updownUMin, ui->editUMin, 0, 59},
-        {ui->updownUSec, ui->editUSec, 0, 59},
-    };
-    for (const Spin& spin : spins) {
-        spin.updown->setBuddy(spin.edit);
-        spin.updown->setRange(spin.minimum, spin.maximum);
+    // Each number field has its spin buttons, named after it, with the field's range.
+    const QList<UpDown*> updowns = findChildren<UpDown*>();
+    const std::span<const SettingsField> fields = SettingsFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SettingsField& field = fields[i];
+        if (field.kind != SettingsFieldKind::Number && field.kind != SettingsFieldKind::NumberText) {
+            continue;
+        }
+        const QString name = QStringLiteral("updown") + QLatin1String(field.name).mid(4);
+        const auto it = std::find_if(updowns.begin(), updowns.end(), [&](const UpDown* updown) {
+            return updown->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it != updowns.end()) {
+            (*it)->setBuddy(static_cast<QLineEdit*>(m_settingControls[i]));
+            (*it)->setRange(field.minValue, field.maxValue);
+        }
     }
     // The typed start numbers take digits only, also when pasted.
     for (QLineEdit* edit : {ui->editSNo, ui->editSubSNo}) {
@@ -485,9 +359,41 @@ void TfrmMain::connectActions()
     }
 }
 
+void TfrmMain::setLogWindow(TfrmLog* log)
+{
+    m_log = log;
+    m_log->setRunner(m_runner);
+}
+
 void TfrmMain::connectControls()
 {
-    connect(ui->rdgpMode, &RadioGroup::itemClicked, this, &TfrmMain::rdgpModeClick);
+    m_preview->setFeed([this] {
+        return PreviewInputs{&m_objRows->rows(),
+                             settingsFromControls(),
+                             m_extra,
+                             m_head.NewCreationTime,
+                             m_head.NewModificationTime,
+                             toStdString(ui->cbboxOldFolder->currentText()),
+                             toStdString(ui->cbboxNewFolder->currentText())};
+    });
+    connect(m_preview, &NewNamePreview::checked, this, &TfrmMain::showPreviewState);
+    connect(m_runner, &ConversionRunner::journalNotCreated, this,
+            [this](std::error_code failure, const std::string& folder) {
+                m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
+                                          QStringLiteral("\r\n") + toQString(folder) + QStringLiteral("\r\n") +
+                                          toQString(ErrorReasonText(failure)));
+            });
+    connect(m_runner, &ConversionRunner::started, this, [this](int rows) {
+        m_pbarProgress->setTextVisible(false);
+        m_pbarProgress->setMaximum(rows);
+        m_pbarProgress->setValue(0);
+        m_log->centreOver(*this);
+        m_log->clearRows();
+    });
+    connect(m_runner, &ConversionRunner::progressed, this, [this](int done) { m_pbarProgress->setValue(done); });
+    connect(m_runner, &ConversionRunner::finished, this, &TfrmMain::showRunResult);
+
+    connect(ui->rdgpMode, &RadioGroup::itemChanged, this, &TfrmMain::rdgpModeClick);
     for (QComboBox* box :
          {ui->cbboxFName, ui->cbboxBName, ui->cbboxNewExt, ui->cbboxOldStr, ui->cbboxNewStr, ui->cbboxSubMark}) {
         connect(box, &QComboBox::editTextChanged, this, &TfrmMain::MakeNewNameList);
@@ -503,7 +409,7 @@ void TfrmMain::connectControls()
     connect(ui->cbboxNewFolder, &QComboBox::editTextChanged, this, &TfrmMain::checkConflicts);
     connect(ui->ckboxDelete, &QCheckBox::toggled, this, &TfrmMain::checkConflicts);
     for (RadioGroup* group : {ui->rdgpOldName, ui->rdgpABCRenban, ui->rdgpABCEdaban, ui->rdgpName, ui->rdgpExt}) {
-        connect(group, &RadioGroup::itemClicked, this, &TfrmMain::MakeNewNameList);
+        connect(group, &RadioGroup::itemChanged, this, &TfrmMain::MakeNewNameList);
     }
 
     connect(ui->ckboxCTime, &QCheckBox::toggled, this, &TfrmMain::ckboxCTimeClick);
@@ -520,7 +426,11 @@ void TfrmMain::connectControls()
     connect(ui->cbboxOldFolder, &QComboBox::activated, this, &TfrmMain::cbboxOldFolderSelect);
     connect(ui->cbboxNewFolder, &QComboBox::activated, this, &TfrmMain::cbboxNewFolderSelect);
     for (QComboBox* box : {ui->cbboxExt, ui->cbboxOldFolder, ui->cbboxNewFolder}) {
+        box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
+        // Leaving a box whose text is one of its items would count as picking that item (and list
+        // the folder again, emptying the target list): only a pick from the list, or Enter, applies.
+        QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     }
 
     const std::pair<QComboBox*, int> insertionTargets[] = {
@@ -615,7 +525,7 @@ void TfrmMain::FormShow()
     m_head.userYearFormat = m_head.options.dateFormat.rdgpYearFmt;
     // The options dialog shows the program's own options beside the stored ones.
     loadExtraSettings();
-    emit optionSettingsLoaded();
+    emit optionSettingsLoaded(m_extra);
 
     WindowLayout layout;
     const QSize screen = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()
@@ -664,13 +574,15 @@ void TfrmMain::FormShow()
     AddNewFolderHistory(ui->cbboxNewFolder->currentText());
 
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ShowListCounts();
     m_oldDescendingNext = true;
     m_objDescendingNext = true;
     m_newTag = false;
     rdgpModeClick();
     ShowListCounts();
+    // A folder is the first thing to choose; from it Tab leads to the destination and the new name.
+    ui->cbboxOldFolder->setFocus();
     if (listing && !startSource.empty()) {
         m_dialogs.message(this, QStringLiteral("変換元フォルダを読み込めません。\r\n") + toQString(startSource) +
                                     QStringLiteral("\r\n") + toQString(ErrorReasonText(listing)));
@@ -680,8 +592,8 @@ void TfrmMain::FormShow()
 void TfrmMain::applyWindowLayout(const WindowLayout& layout)
 {
     setWindowState(Qt::WindowNoState);
-    move(layout.Left, layout.Top);
-    resize(layout.Width, layout.Height);
+    // The place of the client area, as saved: the frame around it is the desktop's to add.
+    setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
     const int oldWidth = std::max(layout.lstvOldWidth, 1);
     const int newWidth = std::max(layout.lstvNewWidth, 1);
     // The lists share the splitters' real widths, so that no stretch rounds the stored widths.
@@ -703,9 +615,10 @@ WindowLayout TfrmMain::currentWindowLayout() const
     layout.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     // A maximised or minimised window keeps the bounds it returns to.
     const QRect bounds = layout.WindowState == 0 ? geometry() : normalGeometry();
-    const QPoint origin = layout.WindowState == 0 ? pos() : bounds.topLeft();
-    layout.Top = origin.y();
-    layout.Left = origin.x();
+    // The same client rectangle that is restored: saving the frame's corner would move the window
+    // by the frame's width and title bar at every start.
+    layout.Top = bounds.top();
+    layout.Left = bounds.left();
     layout.Height = bounds.height();
     layout.Width = bounds.width();
     layout.lstvOldWidth = ui->lstvOld->width();
@@ -745,7 +658,7 @@ void TfrmMain::FormResize()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_running) {
+    if (m_runner->running()) {
         event->ignore();
         return;
     }
@@ -786,942 +699,37 @@ bool TfrmMain::ensureProgramFolder()
     return QDir().mkpath(toQString(m_head.paths.ProgramFolder));
 }
 
-// ----- Input history file -----
-
-namespace {
-
-struct HistoryBox
-{
-    HistoryList InputHistory::*list;
-    QComboBox* Ui::TfrmMain::*box;
-};
-
-constexpr HistoryBox kHistoryBoxes[] = {
-    {&InputHistory::cbboxOldFolder, &Ui::TfrmMain::cbboxOldFolder},
-    {&InputHistory::cbboxNewFolder, &Ui::TfrmMain::cbboxNewFolder},
-    {&InputHistory::cbboxExt, &Ui::TfrmMain::cbboxExt},
-    {&InputHistory::cbboxFName, &Ui::TfrmMain::cbboxFName},
-    {&InputHistory::cbboxBName, &Ui::TfrmMain::cbboxBName},
-    {&InputHistory::cbboxNewExt, &Ui::TfrmMain::cbboxNewExt},
-    {&InputHistory::cbboxOldStr, &Ui::TfrmMain::cbboxOldStr},
-    {&InputHistory::cbboxNewStr, &Ui::TfrmMain::cbboxNewStr},
-    {&InputHistory::cbboxSubMark, &Ui::TfrmMain::cbboxSubMark},
-};
-
-} // namespace
-
-void TfrmMain::loadInputHistory()
-{
-    InputHistory history;
-    for (const HistoryBox& entry : kHistoryBoxes) {
-        const QComboBox* box = ui.get()->*entry.box;
-        history.*entry.list = HistoryList{comboItems(box), toStdString(box->currentText())};
-    }
-    if (!zenkaru::ReadWriteHistoryFile(m_head.paths.HistoryFilePath, 0, history)) {
-        m_dialogs.message(this, QStringLiteral("設定履歴ファイル\r\n") + toQString(m_head.paths.HistoryFilePath) +
-                                    QStringLiteral(" がありません。\r\n初期値で設定します。"));
-        return;
-    }
-    for (const HistoryBox& entry : kHistoryBoxes) {
-        QComboBox* box = ui.get()->*entry.box;
-        setComboItems(box, (history.*entry.list).items, box->currentText());
-    }
-}
-
-void TfrmMain::saveInputHistory()
-{
-    InputHistory history;
-    for (const HistoryBox& entry : kHistoryBoxes) {
-        const QComboBox* box = ui.get()->*entry.box;
-        history.*entry.list = HistoryList{comboItems(box), toStdString(box->currentText())};
-    }
-    ensureProgramFolder();
-    if (!zenkaru::ReadWriteHistoryFile(m_head.paths.HistoryFilePath, 1, history)) {
-        m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\n設定履歴ファイルを保存できません。"));
-    }
-}
-
-// ----- The conversion controls -----
-
-ConversionSettings TfrmMain::settingsFromControls() const
-{
-    ConversionSettings s;
-    s.rdgpMode = ui->rdgpMode->itemIndex();
-    s.ckboxDelete = ui->ckboxDelete->isChecked();
-    s.ckboxFolder = ui->ckboxFolder->isChecked();
-    s.ckboxDspFld = ui->ckboxDspFld->isChecked();
-    s.cbboxExt = toStdString(ui->cbboxExt->currentText());
-    s.cbboxFName = toStdString(ui->cbboxFName->currentText());
-    s.editSNo = toStdString(ui->editSNo->text());
-    s.editKeta = toStdString(ui->editKeta->text());
-    s.editCup = toStdString(ui->editCup->text());
-    s.cbboxBName = toStdString(ui->cbboxBName->currentText());
-    s.cbboxNewExt = toStdString(ui->cbboxNewExt->currentText());
-    s.cbboxOldStr = toStdString(ui->cbboxOldStr->currentText());
-    s.cbboxNewStr = toStdString(ui->cbboxNewStr->currentText());
-    s.ckboxSubNo = ui->ckboxSubNo->isChecked();
-    s.cbboxSubMark = toStdString(ui->cbboxSubMark->currentText());
-    s.editSubSNo = toStdString(ui->editSubSNo->text());
-    s.editSubKeta = toStdString(ui->editSubKeta->text());
-    s.editSubNum = toStdString(ui->editSubNum->text());
-    s.rdgpOldName = ui->rdgpOldName->itemIndex();
-    s.rdgpABCRenban = ui->rdgpABCRenban->itemIndex();
-    s.rdgpABCEdaban = ui->rdgpABCEdaban->itemIndex();
-    s.rdgpName = ui->rdgpName->itemIndex();
-    s.rdgpExt = ui->rdgpExt->itemIndex();
-    s.ckboxCTime = ui->ckboxCTime->isChecked();
-    s.editCYear = numberOf(ui->editCYear);
-    s.editCMonth = numberOf(ui->editCMonth);
-    s.editCDay = numberOf(ui->editCDay);
-    s.editCHour = numberOf(ui->editCHour);
-    s.editCMin = numberOf(ui->editCMin);
-    s.editCSec = numberOf(ui->editCSec);
-    s.ckboxCNowTime = ui->ckboxCNowTime->isChecked();
-    s.ckboxCZero = ui->ckboxCZero->isChecked();
-    s.ckboxUTime = ui->ckboxUTime->isChecked();
-    s.editUYear = numberOf(ui->editUYear);
-    s.editUMonth = numberOf(ui->editUMonth);
-    s.editUDay = numberOf(ui->editUDay);
-    s.editUHour = numberOf(ui->editUHour);
-    s.editUMin = numberOf(ui->editUMin);
-    s.editUSec = numberOf(ui->editUSec);
-    s.ckboxUNowTime = ui->ckboxUNowTime->isChecked();
-    s.ckboxUZero = ui->ckboxUZero->isChecked();
-    return s;
-}
-
-void TfrmMain::placeSettings(const ConversionSettings& s)
-{
-    // Each control is set in the record's order; a value that changes runs that control's rule,
-    // as the user's change would. The new names are made once, at the end.
-    const RebuildHold hold(*this);
-    const auto setRadio = [this](RadioGroup* group, int index, void (TfrmMain::*rule)()) {
-        if (group->itemIndex() != index) {
-            group->setItemIndex(index);
-            (this->*rule)();
-        }
-    };
-    setRadio(ui->rdgpMode, s.rdgpMode, &TfrmMain::rdgpModeClick);
-    ui->ckboxDelete->setChecked(s.ckboxDelete);
-    ui->ckboxFolder->setChecked(s.ckboxFolder);
-    ui->ckboxDspFld->setChecked(s.ckboxDspFld);
-    ui->cbboxExt->setEditText(toQString(s.cbboxExt));
-    ui->cbboxFName->setEditText(toQString(s.cbboxFName));
-    ui->editSNo->setText(toQString(s.editSNo));
-    ui->editKeta->setText(toQString(s.editKeta));
-    ui->editCup->setText(toQString(s.editCup));
-    ui->cbboxBName->setEditText(toQString(s.cbboxBName));
-    ui->cbboxNewExt->setEditText(toQString(s.cbboxNewExt));
-    ui->cbboxOldStr->setEditText(toQString(s.cbboxOldStr));
-    ui->cbboxNewStr->setEditText(toQString(s.cbboxNewStr));
-    ui->ckboxSubNo->setChecked(s.ckboxSubNo);
-    ui->cbboxSubMark->setEditText(toQString(s.cbboxSubMark));
-    ui->editSubSNo->setText(toQString(s.editSubSNo));
-    ui->editSubKeta->setText(toQString(s.editSubKeta));
-    ui->editSubNum->setText(toQString(s.editSubNum));
-    setRadio(ui->rdgpOldName, s.rdgpOldName, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpABCRenban, s.rdgpABCRenban, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpABCEdaban, s.rdgpABCEdaban, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpName, s.rdgpName, &TfrmMain::MakeNewNameList);
-    setRadio(ui->rdgpExt, s.rdgpExt, &TfrmMain::MakeNewNameList);
-    ui->editCYear->setText(number(s.editCYear));
-    ui->editCMonth->setText(number(s.editCMonth));
-    ui->editCDay->setText(number(s.editCDay));
-    ui->editCHour->setText(number(s.editCHour));
-    ui->editCMin->setText(number(s.editCMin));
-    ui->editCSec->setText(number(s.editCSec));
-    ui->ckboxCTime->setChecked(s.ckboxCTime);
-    ui->ckboxCNowTime->setChecked(s.ckboxCNowTime);
-    ui->ckboxCZero->setChecked(s.ckboxCZero);
-    ui->editUYear->setText(number(s.editUYear));
-    ui->editUMonth->setText(number(s.editUMonth));
-    ui->editUDay->setText(number(s.editUDay));
-    ui->editUHour->setText(number(s.editUHour));
-    ui->editUMin->setText(number(s.editUMin));
-    ui->editUSec->setText(number(s.editUSec));
-    ui->ckboxUTime->setChecked(s.ckboxUTime);
-    ui->ckboxUNowTime->setChecked(s.ckboxUNowTime);
-    ui->ckboxUZero->setChecked(s.ckboxUZero);
-}
-
-void TfrmMain::MakeNewNameList()
-{
-    if (m_rebuildHolds > 0) {
-        m_rebuildPending = true;
-        return;
-    }
-    const ConversionSettings settings = settingsFromControls();
-    const std::vector<FileEntry>& targets = m_objRows->rows();
-    std::optional<PatternError> error;
-    m_newRows->update([&](std::vector<NewNameEntry>& rows) {
-        error = zenkaru::MakeNewNameList(targets, settings, m_extra, m_head.NewCreationTime, m_head.NewModificationTime,
-                                         rows);
-    });
-    m_patternError = std::move(error);
-    ui->lblPatternError->setText(m_patternError ? toQString(PatternErrorText(*m_patternError)) : QString());
-    ui->lblPatternError->setToolTip(ui->lblPatternError->text());
-    checkConflicts();
-}
-
-void TfrmMain::checkConflicts()
-{
-    if (m_rebuildHolds > 0) {
-        m_rebuildPending = true;
-        return;
-    }
-    const std::string source = toStdString(ui->cbboxOldFolder->currentText());
-    const std::string destination = toStdString(ui->cbboxNewFolder->currentText());
-    if (!m_destinationNamesRead || destination != m_destinationNamesFolder) {
-        // Once per listing or change of folder, never per keystroke. A folder that cannot be read has
-        // no entries to collide with; the run tells why its rows fail.
-        std::vector<std::string> names;
-        ListFolderNames(destination, names);
-        m_destinationNames = NameSet(std::move(names));
-        m_destinationNamesFolder = destination;
-        m_destinationNamesRead = true;
-    }
-    if (m_patternError) {
-        // No names were built: the pattern's error says why, and there is nothing to check.
-        m_plan = RunPlan{};
-    } else {
-        PlanConversion(m_objRows->rows(), m_newRows->rows(),
-                       ChooseOperation(ui->ckboxDelete->isChecked(), source, destination), source == destination,
-                       m_destinationNames, m_plan);
-    }
-    m_newRows->setStates(m_plan.states);
-    m_statusPanels[3]->setText(
-        m_objRows->size() == 0 || m_patternError ? QString() : QStringLiteral("競合 %1 件").arg(m_plan.conflicts));
-}
-
-void TfrmMain::ckboxRegexClick()
-{
-    m_extra.regex = ui->ckboxRegex->isChecked();
-    saveExtraSettings();
-    MakeNewNameList();
-}
-
-void TfrmMain::loadExtraSettings()
-{
-    const std::string path = m_head.paths.ProgramFolder + kExtraSettingsFileName;
-    std::vector<ExtraSettingsError> errors;
-    if (const std::error_code error = ReadExtraSettingsFile(path, m_extra, errors)) {
-        m_dialogs.message(this, QStringLiteral("設定ファイル\r\n") + toQString(path) +
-                                    QStringLiteral(" を読み込めません。\r\n") + toQString(ErrorReasonText(error)) +
-                                    QStringLiteral("\r\n初期値で設定します。"));
-    } else if (!errors.empty()) {
-        QString text = QStringLiteral("設定ファイル\r\n") + toQString(path) + QStringLiteral("\r\n");
-        for (const ExtraSettingsError& bad : errors) {
-            text += QStringLiteral("%1 行目: %2 の値 \"%3\" は正しくありません (0 か 1)。\r\n")
-                        .arg(bad.line)
-                        .arg(toQString(bad.key), toQString(bad.value));
-        }
-        m_dialogs.message(this, text + QStringLiteral("初期値で設定します。"));
-    }
-    const QSignalBlocker blocker(ui->ckboxRegex);
-    ui->ckboxRegex->setChecked(m_extra.regex);
-}
-
-void TfrmMain::saveExtraSettings()
-{
-    const std::string path = m_head.paths.ProgramFolder + kExtraSettingsFileName;
-    ensureProgramFolder();
-    if (const std::error_code error = WriteExtraSettingsFile(path, m_extra)) {
-        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n設定ファイル\r\n") + toQString(path) +
-                                  QStringLiteral(" を保存できません。\r\n") + toQString(ErrorReasonText(error)));
-    }
-}
-
-void TfrmMain::rdgpModeClick()
-{
-    const ModeControls on = EnabledControlsForMode(ui->rdgpMode->itemIndex());
-    ui->cbboxFName->setEnabled(on.cbboxFName);
-    ui->editSNo->setEnabled(on.numbers);
-    ui->editKeta->setEnabled(on.numbers);
-    ui->editCup->setEnabled(on.numbers);
-    ui->cbboxBName->setEnabled(on.cbboxBName);
-    ui->cbboxNewExt->setEnabled(on.cbboxNewExt);
-    ui->cbboxOldStr->setEnabled(on.replacement);
-    ui->cbboxNewStr->setEnabled(on.replacement);
-    ui->ckboxRegex->setEnabled(on.replacement);
-    {
-        const RebuildHold hold(*this);
-        ui->ckboxSubNo->setEnabled(on.ckboxSubNo);
-        ckboxSubNoClick();
-        ui->rdgpOldName->setEnabled(on.rdgpOldName);
-        ui->rdgpABCRenban->setEnabled(on.rdgpABCRenban);
-        ui->rdgpABCEdaban->setEnabled(on.ckboxSubNo && ui->ckboxSubNo->isChecked());
-        ui->rdgpName->setEnabled(on.rdgpName);
-        ui->rdgpExt->setEnabled(on.rdgpExt);
-        MakeNewNameList();
-    }
-}
-
-void TfrmMain::ckboxSubNoClick()
-{
-    const bool on = ui->ckboxSubNo->isEnabled() && ui->ckboxSubNo->isChecked();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->cbboxSubMark, ui->editSubSNo, ui->editSubKeta, ui->editSubNum,
-                                         ui->updownSubSNo, ui->updownSubKeta, ui->updownSubNum, ui->rdgpABCEdaban}) {
-        control->setEnabled(on);
-    }
-    MakeNewNameList();
-}
-
-void TfrmMain::startNumberChange(QLineEdit* edit)
-{
-    if (const std::optional<StartNumberFix> fix = CheckStartNumber(toStdString(edit->text()))) {
-        if (fix->tooLarge) {
-            m_dialogs.message(this, QStringLiteral("10001以上は入力できません。"));
-        }
-        // Setting the text is a change of its own, which runs this rule again and rebuilds.
-        edit->setText(toQString(fix->text));
-        return;
-    }
-    MakeNewNameList();
-}
-
-void TfrmMain::editSNoChange()
-{
-    startNumberChange(ui->editSNo);
-}
-
-void TfrmMain::editSubSNoChange()
-{
-    startNumberChange(ui->editSubSNo);
-}
-
-void TfrmMain::InitDataExecute()
-{
-    const QString extBefore = ui->cbboxExt->currentText();
-    {
-        const RebuildHold hold(*this);
-        placeSettings(ConversionSettings{});
-        ckboxCTimeClick();
-        ckboxCNowTimeClick();
-        ckboxCZeroClick();
-        ckboxUTimeClick();
-        ckboxUNowTimeClick();
-        ckboxUZeroClick();
-        m_head.NewCreationTime = kInitialAppliedTime;
-        m_head.NewModificationTime = kInitialAppliedTime;
-        // The list is made again with the switches as they now stand, whichever settings changed.
-        MakeNewNameList();
-    }
-    if (ui->cbboxExt->currentText() != extBefore) {
-        btnExtClick();
-    }
-}
-
-// ----- Timestamp tab -----
-
-void TfrmMain::ckboxCTimeClick()
-{
-    const bool on = ui->ckboxCTime->isChecked();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->editCYear, ui->editCMonth, ui->editCDay, ui->editCHour, ui->editCMin,
-                                         ui->editCSec, ui->ckboxCNowTime, ui->ckboxCZero}) {
-        control->setEnabled(on);
-    }
-}
-
-void TfrmMain::ckboxUTimeClick()
-{
-    const bool on = ui->ckboxUTime->isChecked();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{ui->editUYear, ui->editUMonth, ui->editUDay, ui->editUHour, ui->editUMin,
-                                         ui->editUSec, ui->ckboxUNowTime, ui->ckboxUZero}) {
-        control->setEnabled(on);
-    }
-}
-
-void TfrmMain::placeTimeFields(const ConversionSettings& s)
-{
-    ui->editCYear->setText(number(s.editCYear));
-    ui->editCMonth->setText(number(s.editCMonth));
-    ui->editCDay->setText(number(s.editCDay));
-    ui->editCHour->setText(number(s.editCHour));
-    ui->editCMin->setText(number(s.editCMin));
-    ui->editCSec->setText(number(s.editCSec));
-    ui->editUYear->setText(number(s.editUYear));
-    ui->editUMonth->setText(number(s.editUMonth));
-    ui->editUDay->setText(number(s.editUDay));
-    ui->editUHour->setText(number(s.editUHour));
-    ui->editUMin->setText(number(s.editUMin));
-    ui->editUSec->setText(number(s.editUSec));
-}
-
-void TfrmMain::ckboxCNowTimeClick()
-{
-    ConversionSettings settings = settingsFromControls();
-    zenkaru::ckboxCNowTimeClick(settings, Clock::now());
-    placeTimeFields(settings);
-}
-
-void TfrmMain::ckboxCZeroClick()
-{
-    ConversionSettings settings = settingsFromControls();
-    zenkaru::ckboxCZeroClick(settings);
-    placeTimeFields(settings);
-}
-
-void TfrmMain::ckboxUNowTimeClick()
-{
-    ConversionSettings settings = settingsFromControls();
-    zenkaru::ckboxUNowTimeClick(settings, Clock::now());
-    placeTimeFields(settings);
-}
-
-void TfrmMain::ckboxUZeroClick()
-{
-    ConversionSettings settings = settingsFromControls();
-    zenkaru::ckboxUZeroClick(settings);
-    placeTimeFields(settings);
-}
-
-namespace {
-
-QString invalidDateMessage(const TimeFieldsError& error)
-{
-    const DateTimeFields& f = error.fields;
-    const QString row = error.row == TimeStampRow::Creation ? QStringLiteral("作成日時") : QStringLiteral("更新日時");
-    return row + QStringLiteral("の設定が正しい日時ではありません。\r\n") +
-           QStringLiteral("%1/%2/%3 %4:%5:%6")
-               .arg(f.year)
-               .arg(f.month)
-               .arg(f.day)
-               .arg(f.hour)
-               .arg(f.minute)
-               .arg(f.second);
-}
-
-} // namespace
-
-void TfrmMain::btnTimeClick()
-{
-    NewTimes times{m_head.NewCreationTime, m_head.NewModificationTime};
-    const std::optional<TimeFieldsError> error = ApplyTimeFields(settingsFromControls(), times);
-    m_head.NewCreationTime = times.newCreationTime;
-    m_head.NewModificationTime = times.newModificationTime;
-    if (error) {
-        m_dialogs.message(this, invalidDateMessage(*error));
-        return;
-    }
-    MakeNewNameList();
-}
-
-void TfrmMain::applyLoadedTimes(const ConversionSettings& record)
-{
-    // A stored date that does not exist keeps the applied time it would have replaced, and says so.
-    NewTimes times{m_head.NewCreationTime, m_head.NewModificationTime};
-    const StoredTimeErrors errors = ApplyStoredTimeFields(record, times);
-    m_head.NewCreationTime = times.newCreationTime;
-    m_head.NewModificationTime = times.newModificationTime;
-    if (errors.creation) {
-        m_dialogs.message(this, invalidDateMessage(*errors.creation));
-    } else if (errors.modification) {
-        m_dialogs.message(this, invalidDateMessage(*errors.modification));
-    }
-}
-
-// ----- Source listing -----
-
-std::error_code TfrmMain::ListOldFolder(const std::string& folder)
-{
-    std::vector<FileEntry> rows;
-    const std::error_code failure = zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()),
-                                                           ui->ckboxDspFld->isChecked(), rows, m_extra.showHidden);
-    // Linux enumerates in no useful order: the name column's ascending sort, as the command line lists.
-    SortByName(rows, m_extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
-    m_oldRows->setRows(std::move(rows));
-    // The folders' entries may have changed: the next check reads the destination's names again.
-    m_destinationNamesRead = false;
-    return failure;
-}
-
-void TfrmMain::ShowListCounts()
-{
-    m_statusPanels[0]->setText(QStringLiteral("オブジェクト数 ") + QString::number(m_oldRows->size()));
-    m_statusPanels[1]->setText(QStringLiteral("選択数 ") + QString::number(m_objRows->size()));
-    // An emptied target list has nothing in conflict; any other change is counted by its rebuild.
-    if (m_objRows->size() == 0) {
-        m_statusPanels[3]->clear();
-    }
-}
-
-void TfrmMain::reList()
-{
-    const QString folder = ui->cbboxOldFolder->currentText();
-    const std::error_code failure = ListOldFolder(toStdString(folder));
-    m_objRows->clear();
-    m_newRows->clear();
-    ShowListCounts();
-    // An empty list would look like an empty folder: say why it is empty.
-    if (failure && !folder.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("変換元フォルダを読み込めません。\r\n") + folder +
-                                    QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
-    }
-}
-
-void TfrmMain::ckboxDspFldClick()
-{
-    reList();
-}
-
-void TfrmMain::cbboxExtSelect()
-{
-    reList();
-}
-
-void TfrmMain::btnExtClick()
-{
-    reList();
-}
-
-bool TfrmMain::cbboxExtKeyPress()
-{
-    const QString text = ui->cbboxExt->currentText();
-    if (text.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("ファイルの種類を指定してください。"));
-        return true;
-    }
-    std::vector<std::string> items = comboItems(ui->cbboxExt);
-    AddInputHistory(items, toStdString(text));
-    setComboItems(ui->cbboxExt, items, text);
-    reList();
-    return true;
-}
-
-// ----- Target list -----
-
-void TfrmMain::AddListExecute()
-{
-    m_objRows->appendRows(m_oldRows->takeRowsWhere(ui->lstvOld->selectedRowFlags()));
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::AddListAllExecute()
-{
-    m_objRows->appendRows(m_oldRows->takeRows());
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::DelListExecute()
-{
-    std::vector<FileEntry> back = m_objRows->takeRowsWhere(ui->lstvObj->selectedRowFlags());
-    std::erase_if(back, [](const FileEntry& row) { return row.isPlaceholder(); });
-    m_oldRows->appendRows(std::move(back));
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::DelListAllExecute()
-{
-    std::vector<FileEntry> back = m_objRows->takeRows();
-    std::erase_if(back, [](const FileEntry& row) { return row.isPlaceholder(); });
-    m_oldRows->appendRows(std::move(back));
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::moveFirstSelected(int target)
-{
-    const int from = ui->lstvObj->firstSelectedRow();
-    const int last = m_objRows->size() - 1;
-    if (from < 0) {
-        return;
-    }
-    const int to = std::clamp(target == -1 ? from - 1 : target == -2 ? from + 1 : target, 0, last);
-    if (to == from) {
-        return;
-    }
-    // The selection travels with the moved row, and the other rows keep theirs.
-    m_objRows->moveRow(from, to);
-    MakeNewNameList();
-}
-
-void TfrmMain::MoveTopExecute()
-{
-    moveFirstSelected(0);
-}
-
-void TfrmMain::MoveUpExecute()
-{
-    moveFirstSelected(-1);
-}
-
-void TfrmMain::MoveDownExecute()
-{
-    moveFirstSelected(-2);
-}
-
-void TfrmMain::MoveBottomExecute()
-{
-    moveFirstSelected(m_objRows->size() - 1);
-}
-
-void TfrmMain::MoveInsertExecute()
-{
-    const int at = ui->lstvObj->firstSelectedRow();
-    if (at < 0) {
-        return;
-    }
-    m_objRows->insertRow(at, FileEntry{});
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::lstvObjStartDrag()
-{
-    m_head.dragSourceIndex = ui->lstvObj->firstSelectedRow();
-}
-
-void TfrmMain::lstvObjDragDrop(const QPoint& position)
-{
-    const QModelIndex under = ui->lstvObj->indexAt(position);
-    const int from = m_head.dragSourceIndex;
-    if (under.isValid() && from >= 0 && from < m_objRows->size() && under.row() != from) {
-        const int to = under.row();
-        m_objRows->moveRow(from, to);
-        // The dragged row lands unselected; the others keep their state.
-        ui->lstvObj->selectionModel()->select(m_objRows->index(to, 0),
-                                              QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    }
-    MakeNewNameList();
-}
-
-void TfrmMain::preparePopupMenu1(bool overSourceList)
-{
-    for (QAction* item : {ui->pAdd, ui->pAddAll, ui->pCopy, ui->pMove, ui->pDelete, ui->pRename, ui->pExec}) {
-        item->setEnabled(overSourceList);
-    }
-    for (QAction* item : {ui->pDel, ui->pDelAll}) {
-        item->setEnabled(!overSourceList);
-    }
-}
-
-void TfrmMain::lstvOldContextPopup(const QPoint& position)
-{
-    preparePopupMenu1(true);
-    m_pMenu1->popup(ui->lstvOld->viewport()->mapToGlobal(position));
-}
-
-void TfrmMain::lstvObjContextPopup(const QPoint& position)
-{
-    preparePopupMenu1(false);
-    m_pMenu1->popup(ui->lstvObj->viewport()->mapToGlobal(position));
-}
-
-void TfrmMain::cbboxContextPopup(int target, QComboBox* box, const QPoint& position)
-{
-    m_pMenu2Tag = target;
-    m_pMenu2->popup(box->lineEdit()->mapToGlobal(position));
-}
-
-// ----- Sorting and scrolling -----
-
-bool TfrmMain::sortDescendingNext(const ListView& list) const
-{
-    if (&list == ui->lstvOld) {
-        return m_oldDescendingNext;
-    }
-    if (&list == ui->lstvObj) {
-        return m_objDescendingNext;
-    }
-    return m_newTag;
-}
-
-void TfrmMain::sortList(ListView&, FileEntryModel& rows, bool& descendingNext, int column)
-{
-    const bool descending = descendingNext;
-    descendingNext = !descendingNext;
-    rows.reorder(
-        ColumnSortOrder(rows.rows(), column, descending, m_extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain));
-}
-
-void TfrmMain::lstvOldColumnClick(int column)
-{
-    sortList(*ui->lstvOld, *m_oldRows, m_oldDescendingNext, column);
-}
-
-void TfrmMain::lstvObjColumnClick(int column)
-{
-    sortList(*ui->lstvObj, *m_objRows, m_objDescendingNext, column);
-    MakeNewNameList();
-}
-
-void TfrmMain::alignTopRow(ListView& scrolled, ListView& other)
-{
-    // The target list and the new-name list scroll by whole rows; the other one follows to the
-    // same top row, or as far as it can go.
-    if (m_aligning || scrolled.model()->rowCount() == 0 || other.model()->rowCount() == 0) {
-        return;
-    }
-    m_aligning = true;
-    QScrollBar* bar = other.verticalScrollBar();
-    bar->setValue(std::min(scrolled.verticalScrollBar()->value(), bar->maximum()));
-    m_aligning = false;
-}
-
-// ----- Folder choice -----
-
-void TfrmMain::AddOldFolderHistory(const QString& path)
-{
-    std::vector<std::string> items = comboItems(ui->cbboxOldFolder);
-    const std::string top = AddFolderHistory(items, toStdString(path));
-    setComboItems(ui->cbboxOldFolder, items, toQString(top));
-}
-
-void TfrmMain::AddNewFolderHistory(const QString& path)
-{
-    std::vector<std::string> items = comboItems(ui->cbboxNewFolder);
-    const std::string top = AddFolderHistory(items, toStdString(path));
-    setComboItems(ui->cbboxNewFolder, items, toQString(top));
-}
-
-void TfrmMain::RefreshFromOldFolder()
-{
-    if (!ui->ckboxFolder->isChecked()) {
-        ui->cbboxNewFolder->setEditText(ui->cbboxOldFolder->currentText());
-        AddNewFolderHistory(ui->cbboxNewFolder->currentText());
-    }
-    reList();
-}
-
-void TfrmMain::OpenOldFolderExecute()
-{
-    const QString folder =
-        m_dialogs.selectFolder(this, QStringLiteral("変換元フォルダの選択"), ui->cbboxOldFolder->currentText());
-    if (folder.isEmpty()) {
-        return;
-    }
-    ui->cbboxOldFolder->setEditText(folder);
-    AddOldFolderHistory(folder);
-    RefreshFromOldFolder();
-}
-
-void TfrmMain::OpenNewFolderExecute()
-{
-    const QString folder =
-        m_dialogs.selectFolder(this, QStringLiteral("変換先フォルダの選択"), ui->cbboxNewFolder->currentText());
-    if (folder.isEmpty()) {
-        return;
-    }
-    ui->cbboxNewFolder->setEditText(folder);
-    AddNewFolderHistory(folder);
-}
-
-void TfrmMain::cbboxOldFolderSelect()
-{
-    RefreshFromOldFolder();
-}
-
-void TfrmMain::cbboxNewFolderSelect() {}
-
-namespace {
-
-bool isExistingFolder(const QString& path)
-{
-    return !CheckFolder(toStdString(path));
-}
-
-} // namespace
-
-bool TfrmMain::cbboxOldFolderKeyPress()
-{
-    const QString text = ui->cbboxOldFolder->currentText();
-    if (text.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("変換元フォルダを指定してください。"));
-        return false;
-    }
-    if (!isExistingFolder(text)) {
-        m_dialogs.message(this, QStringLiteral("指定されたフォルダがありません。"));
-        return false;
-    }
-    AddOldFolderHistory(text);
-    RefreshFromOldFolder();
-    return true;
-}
-
-bool TfrmMain::cbboxNewFolderKeyPress()
-{
-    const QString text = ui->cbboxNewFolder->currentText();
-    if (text.isEmpty()) {
-        m_dialogs.message(this, QStringLiteral("変換先フォルダを指定してください。"));
-        return false;
-    }
-    if (!isExistingFolder(text)) {
-        m_dialogs.message(this, QStringLiteral("指定されたフォルダがありません。"));
-        return false;
-    }
-    AddNewFolderHistory(text);
-    return true;
-}
-
-void TfrmMain::openStartFolder(const QString& folder)
-{
-    if (!isExistingFolder(folder)) {
-        m_dialogs.message(this, QStringLiteral("指定されたフォルダがありません。"));
-        return;
-    }
-    ui->cbboxOldFolder->setEditText(folder);
-    AddOldFolderHistory(folder);
-    RefreshFromOldFolder();
-}
-
-namespace {
-
-bool isFileEntry(const QString& path)
-{
-    const std::uint32_t word = GetFileAttributeWord(toStdString(path));
-    return word != kInvalidFileAttributes && (word & kAttributeDirectory) == 0;
-}
-
-} // namespace
-
-void TfrmMain::openFiles(const QStringList& paths)
-{
-    std::vector<std::string> files;
-    for (const QString& path : paths) {
-        if (!isFileEntry(path)) {
-            m_dialogs.message(this, QStringLiteral("指定されたファイルがありません。\r\n") + path);
-            return;
-        }
-        files.push_back(toStdString(path));
-    }
-    const NamedFiles split = SplitNamedFiles(files);
-    if (split.names.empty()) {
-        m_dialogs.message(this, QStringLiteral("ファイルは１つのフォルダから選んでください。\r\n") +
-                                    toQString(split.folder) + QStringLiteral("\r\n") + toQString(split.otherFolder));
-        return;
-    }
-    const QString folder = toQString(split.folder);
-    ui->cbboxOldFolder->setEditText(folder);
-    AddOldFolderHistory(folder);
-    RefreshFromOldFolder();
-    // A chosen file that the listing leaves out (hidden, or of another kind) is still taken.
-    std::vector<FileEntry> every;
-    zenkaru::ListOldFolder(split.folder, "*", false, every, true);
-    std::vector<FileEntry> source = m_oldRows->rows();
-    std::vector<FileEntry> taken = TakeNamedRows(source, every, split.names);
-    m_oldRows->setRows(std::move(source));
-    m_objRows->appendRows(std::move(taken));
-    MakeNewNameList();
-    ShowListCounts();
-}
-
-void TfrmMain::WMDropFiles(const QStringList& paths)
-{
-    // Files (no folder among them) are a selection to rename; a folder keeps the rules of a drop.
-    if (!paths.isEmpty() && std::all_of(paths.begin(), paths.end(), isFileEntry)) {
-        openFiles(paths);
-        return;
-    }
-    if (paths.size() >= 2) {
-        m_dialogs.message(this, QStringLiteral("ドロップするフォルダは１つにしてください。"));
-        return;
-    }
-    const QString path = paths.value(0);
-    const std::uint32_t word = GetFileAttributeWord(toStdString(path));
-    if (word == kAttributeDirectory || word == (kAttributeDirectory | kAttributeReadOnly)) {
-        ui->cbboxOldFolder->setEditText(path);
-        AddOldFolderHistory(path);
-        RefreshFromOldFolder();
-        return;
-    }
-    m_dialogs.message(this, QString::number(static_cast<std::int32_t>(word)));
-    m_dialogs.message(this, path + QStringLiteral("\r\nフォルダをドロップしてください。"));
-}
-
-namespace {
-
-QStringList droppedPaths(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        paths.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    }
-    return paths;
-}
-
-} // namespace
-
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TfrmMain::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TfrmMain::dropEvent(QDropEvent* event)
-{
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-        WMDropFiles(droppedPaths(event->mimeData()));
-    }
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // Files dragged from a file manager go to the window, whichever control is under the pointer.
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->hasUrls()) {
-            drop->acceptProposedAction();
-            if (event->type() == QEvent::Drop) {
-                WMDropFiles(droppedPaths(drop->mimeData()));
-            }
-            return true;
-        }
-        return false;
-    }
-    if (watched == ui->editSNo || watched == ui->editSubSNo) {
-        if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !IsStartNumberKey(text.at(0).unicode())) {
-                return true;
-            }
-        }
-        return false;
-    }
-    if (isEnterKey(event)) {
-        if (watched == ui->cbboxExt->lineEdit()) {
-            return cbboxExtKeyPress();
-        }
-        if (watched == ui->cbboxOldFolder->lineEdit()) {
-            return cbboxOldFolderKeyPress();
-        }
-        if (watched == ui->cbboxNewFolder->lineEdit()) {
-            return cbboxNewFolderKeyPress();
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // ----- The run and undo -----
 
 void TfrmMain::RenameExecute()
 {
+    // The run works on the folders the lists were made from and the user applied. A folder typed
+    // but not applied with Enter is applied now, as Enter would, and the run waits for a look at it.
+    if (ui->cbboxOldFolder->currentText() != m_listedFolder) {
+        if (cbboxOldFolderKeyPress()) {
+            m_statusHint->setText(QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
+        }
+        return;
+    }
+    if (ui->cbboxNewFolder->currentText() != m_appliedDestination) {
+        if (cbboxNewFolderKeyPress()) {
+            m_statusHint->setText(QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
+        }
+        return;
+    }
     if (m_objRows->size() == 0) {
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
         return;
     }
-    if (m_patternError) {
-        m_dialogs.message(this, toQString(PatternErrorText(*m_patternError)));
+    if (const std::optional<PatternError>& error = m_preview->patternError()) {
+        m_dialogs.message(this, toQString(PatternErrorText(*error)));
         return;
     }
     // Checked once more against the destination as it is now, and asked once.
-    m_destinationNamesRead = false;
+    m_preview->forgetDestinationNames();
     checkConflicts();
-    if (m_plan.conflicts > 0 && !m_dialogs.confirm(this, toQString(ConflictQuestionText(m_plan.conflicts)))) {
+    if (const int conflicts = m_preview->conflicts();
+        conflicts > 0 && !m_dialogs.confirm(this, toQString(ConflictQuestionText(conflicts)))) {
         return;
     }
     for (QComboBox* box :
@@ -1739,56 +747,16 @@ void TfrmMain::RenameExecute()
         return;
     }
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ListOldFolder(toStdString(ui->cbboxOldFolder->currentText()));
     ShowListCounts();
 }
 
-ConversionResult TfrmMain::runConversion(const ConversionRequest& request, RunJournal& journal)
-{
-    // The run works on its own thread while the window stays painted and takes no input; the
-    // progress bar is brought up to date on a timer, not once per row.
-    std::atomic<int> done{0};
-    ConversionResult result;
-    QEventLoop loop;
-    QTimer progress;
-    progress.setInterval(kProgressInterval);
-    connect(&progress, &QTimer::timeout, this, [&] { m_pbarProgress->setValue(done.load(std::memory_order_relaxed)); });
-    const InputBlocker blocker(this);
-    m_running = true;
-    progress.start();
-    std::thread worker([&] {
-        result = zenkaru::ExecuteConversion(request, journal, [&] { done.fetch_add(1, std::memory_order_relaxed); });
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    progress.stop();
-    m_running = false;
-    m_pbarProgress->setValue(done.load());
-    return result;
-}
-
 bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 {
-    // The run is recorded as it goes in the history folder the command line uses too, so that it can
-    // be undone after a crash or a restart; a place where that can't be done refuses the run.
-    RunJournal journal;
-    const std::string journalFolder = RunJournalFolder();
-    if (const std::error_code failure = CreateRunJournal(journal, Clock::now(), journalFolder)) {
-        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
-                                  QStringLiteral("\r\n") + toQString(journalFolder) + QStringLiteral("\r\n") +
-                                  toQString(ErrorReasonText(failure)));
-        return false;
-    }
-    m_pbarProgress->setMaximum(m_objRows->size());
-    m_pbarProgress->setValue(0);
-    m_log->centreOver(*this);
-    m_log->clearRows();
-
     ConversionRequest request;
     request.targets = m_objRows->rows();
-    request.newNames = m_newRows->rows();
+    request.newNames = m_preview->model().rows();
     request.sourceFolder = toStdString(ui->cbboxOldFolder->currentText());
     request.destinationFolder = toStdString(ui->cbboxNewFolder->currentText());
     request.operation = operation;
@@ -1797,18 +765,25 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.newCreationTime = m_head.NewCreationTime;
     request.newModificationTime = m_head.NewModificationTime;
     request.safeOrder = m_extra.safeOrder;
-    ConversionResult result = runConversion(request, journal);
+    // The run is recorded in the history folder the command line uses too.
+    return m_runner->start(request, RunJournalFolder());
+}
+
+void TfrmMain::showRunResult(ConversionResult& result, const std::string& journalPath)
+{
     if (result.stopped) {
-        m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journal.path()) +
+        m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +
                                   QStringLiteral("\r\n") + toQString(ErrorReasonText(result.journalError)));
     }
-
-    const QString summary = toQString(RunSummaryText(result));
-    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journal.path());
+    QString summary = toQString(RunSummaryText(result));
+    // The new names' list showed a creation time that this file system could not be given.
+    if (ui->ckboxCTime->isChecked() && !m_creationTimeSettable && result.rows > result.placeholders) {
+        summary += QStringLiteral("    作成日時は変換先で変更できないため変更していません");
+    }
+    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journalPath);
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);
-    return true;
 }
 
 void TfrmMain::UndoRenameExecute()
@@ -1820,95 +795,9 @@ void TfrmMain::UndoRenameExecute()
     m_log->centreOver(*this);
     m_dialogs.showModal(*m_log);
     m_objRows->clear();
-    m_newRows->clear();
+    m_preview->clear();
     ListOldFolder(toStdString(ui->cbboxOldFolder->currentText()));
     ShowListCounts();
-}
-
-// ----- Conversion settings files -----
-
-bool TfrmMain::ReadWriteFormatFile(const std::string& path, int mode)
-{
-    if (mode != 0) {
-        ConversionSettings settings = settingsFromControls();
-        return zenkaru::ReadWriteFormatFile(path, 1, settings);
-    }
-    ConversionSettings record;
-    const QString extBefore = ui->cbboxExt->currentText();
-    const bool whole = zenkaru::ReadWriteFormatFile(path, 0, record);
-    {
-        const RebuildHold hold(*this);
-        placeSettings(record);
-        ckboxCTimeClick();
-        ckboxCNowTimeClick();
-        ckboxCZeroClick();
-        ckboxUTimeClick();
-        ckboxUNowTimeClick();
-        ckboxUZeroClick();
-        applyLoadedTimes(record);
-    }
-    if (ui->cbboxExt->currentText() != extBefore) {
-        btnExtClick();
-    }
-    return whole;
-}
-
-namespace {
-
-const QString kFormatFilter = QStringLiteral("設定ファイル（*.fmt） (*.fmt)");
-
-} // namespace
-
-void TfrmMain::DataLoadExecute()
-{
-    const QString file = m_dialogs.openFile(this, QStringLiteral("Zenkaru 設定ファイルを開く"),
-                                            toQString(m_head.paths.ProgramFolder), kFormatFilter);
-    if (file.isEmpty()) {
-        return;
-    }
-    if (!ReadWriteFormatFile(toStdString(file), 0)) {
-        m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\n変換設定データを読み込めません。"));
-        return;
-    }
-    m_head.paths.FormatFilePath = toStdString(file);
-    setCaption();
-    MakeNewNameList();
-}
-
-void TfrmMain::DataSaveAsExecute()
-{
-    QString file = m_dialogs.saveFile(this, QStringLiteral("Zenkaru 設定ファイルの保存"),
-                                      toQString(m_head.paths.ProgramFolder), kFormatFilter);
-    if (file.isEmpty()) {
-        return;
-    }
-    const QString name = QFileInfo(file).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || name.mid(dot) != QStringLiteral(".fmt")) {
-        m_dialogs.message(this, name + QStringLiteral(".fmtで保存します。"));
-        file += QStringLiteral(".fmt");
-    }
-    if (!ReadWriteFormatFile(toStdString(file), 1)) {
-        m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\n変換設定データを保存できません。"));
-        return;
-    }
-    m_head.paths.FormatFilePath = toStdString(file);
-    setCaption();
-}
-
-void TfrmMain::DataSaveExecute()
-{
-    if (m_head.paths.FormatFilePath == kInitialValues) {
-        m_head.paths.FormatFilePath = m_head.paths.ProgramFolder + "Zenkaru.fmt";
-        m_dialogs.message(this, toQString(m_head.paths.FormatFilePath) + QStringLiteral(" で保存します。"));
-        ensureProgramFolder();
-    }
-    if (!ReadWriteFormatFile(m_head.paths.FormatFilePath, 1)) {
-        m_dialogs.message(this, QStringLiteral("エラーが発生しました。\r\n変換設定データを保存できません。"));
-        return;
-    }
-    m_dialogs.message(this, QStringLiteral("変換設定データを保存しました。"));
-    setCaption();
 }
 
 } // namespace zenkaru

@@ -48,7 +48,7 @@ private:
     // a.jpg, b.jpg and c.jpg into the target list, numbered x001.jpg... from 1; x002.jpg is taken.
     void numberThreeFiles();
     QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
-    QString conflictPanel() const { return m_fixture->window().statusPanel(3).text(); }
+    QString conflictPanel() const { return m_fixture->window().conflictCountText(); }
     std::vector<RowState> states() const;
 
     std::unique_ptr<MainWindowFixture> m_fixture;
@@ -89,10 +89,10 @@ void ConflictsTest::numberThreeFiles()
     m_fixture->start();
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
-    window.lstvOldColumnClick(0);
-    window.lstvOldColumnClick(0);
+    clickHeader(*window.form()->lstvOld, 0);
+    clickHeader(*window.form()->lstvOld, 0);
     selectRows(*ui.lstvOld, {0, 1, 2});
-    window.AddListExecute();
+    triggerAction(window, "AddList");
     QCOMPARE(namesOf(window.objRows().rows()), QStringList({"a.jpg", "b.jpg", "c.jpg"}));
     ui.editSNo->setText(QStringLiteral("1"));
     ui.cbboxFName->setEditText(QStringLiteral("x"));
@@ -120,18 +120,15 @@ void ConflictsTest::conflictsArePaintedExplainedAndCounted()
     // names, which is a chain and no conflict.
     ui.editKeta->setText(QStringLiteral("1"));
     ui.rdgpMode->setItemIndex(1);
-    window.rdgpModeClick();
     ui.cbboxNewExt->setEditText(QStringLiteral("png"));
     QCOMPARE(namesOf(rows.rows()), QStringList({"a.png", "b.png", "c.png"}));
     QCOMPARE(conflictPanel(), QStringLiteral("競合 0 件"));
     ui.rdgpMode->setItemIndex(4);
-    window.rdgpModeClick();
     ui.cbboxFName->setEditText(QStringLiteral("/"));
     QCOMPARE(states(), std::vector<RowState>(3, RowState::Invalid));
     QCOMPARE(rows.index(2, 0).data(Qt::ToolTipRole).toString(), toQString(RowStateText(RowState::Invalid)));
     QCOMPARE(conflictPanel(), QStringLiteral("競合 3 件"));
     ui.rdgpMode->setItemIndex(3);
-    window.rdgpModeClick();
     ui.cbboxOldStr->setEditText(QStringLiteral("b"));
     ui.cbboxNewStr->setEditText(QStringLiteral("c"));
     QCOMPARE(states(), (std::vector<RowState>{RowState::Ready, RowState::Duplicate, RowState::Duplicate}));
@@ -163,7 +160,6 @@ void ConflictsTest::anotherDestinationIsCheckedWithoutARebuild()
     ui.cbboxFName->setEditText(QString());
     ui.editSNo->setText(QStringLiteral("0"));
     ui.rdgpMode->setItemIndex(5);
-    m_fixture->window().rdgpModeClick();
     QCOMPARE(states(), std::vector<RowState>(3, RowState::Ready));
     ui.ckboxDelete->setChecked(false);
     QCOMPARE(states(), std::vector<RowState>(3, RowState::Exists));
@@ -203,7 +199,6 @@ void ConflictsTest::patternErrorBuildsNoNamesAndRefusesTheRun()
     Ui::TfrmMain& ui = m_fixture->ui();
     QVERIFY(!ui.ckboxRegex->isEnabled());
     ui.rdgpMode->setItemIndex(3);
-    window.rdgpModeClick();
     QVERIFY(ui.ckboxRegex->isEnabled());
     ui.ckboxRegex->setChecked(true);
     QVERIFY(window.extraSettings().regex);
@@ -276,8 +271,8 @@ void ConflictsTest::naturalOrderFromTheSettingsFile()
     TfrmMain& window = m_fixture->window();
     QVERIFY(window.extraSettings().naturalOrder);
     QVERIFY(!window.extraSettings().regex);
-    window.lstvOldColumnClick(0);
-    window.lstvOldColumnClick(0);
+    clickHeader(*window.form()->lstvOld, 0);
+    clickHeader(*window.form()->lstvOld, 0);
     QCOMPARE(namesOf(window.oldRows().rows()),
              QStringList({"a.jpg", "b.jpg", "c.jpg", "img_9.jpg", "img_10.jpg", "img_100.jpg", "x002.jpg"}));
 }
@@ -319,11 +314,11 @@ void ConflictsTest::renumberingRunsAndUndoesInTheSafeOrder()
     };
     for (const Round& round : rounds) {
         window.setOrderSettings(round.safeOrder, false, false);
-        ui.cbboxOldFolder->setEditText(photos);
-        window.cbboxOldFolderKeyPress();
-        window.lstvOldColumnClick(0);
-        window.lstvOldColumnClick(0);
-        window.AddListAllExecute();
+        typeInto(ui.cbboxOldFolder, photos);
+        pressKey(Qt::Key_Return);
+        clickHeader(*window.form()->lstvOld, 0);
+        clickHeader(*window.form()->lstvOld, 0);
+        triggerAction(window, "AddListAll");
         ui.cbboxFName->setEditText(QStringLiteral("p"));
         ui.editSNo->setText(QStringLiteral("2"));
         QCOMPARE(conflictPanel(), QStringLiteral("競合 0 件"));

@@ -54,7 +54,7 @@ void DateInsertionTest::init()
     m_fixture->writeDefaultSettingsFiles();
     makeFiles(m_fixture->documents(), {"a.jpg", "b.jpg"});
     m_fixture->start();
-    m_fixture->window().AddListAllExecute();
+    triggerAction(m_fixture->window(), "AddListAll");
 }
 
 void DateInsertionTest::cleanup()
@@ -113,14 +113,12 @@ void DateInsertionTest::eachBoxRecordsItselfAsTheTarget()
     Ui::TfrmMain& ui = m_fixture->ui();
     // The replacement boxes take input in mode 3 only.
     ui.rdgpMode->setItemIndex(3);
-    m_fixture->window().rdgpModeClick();
     QCOMPARE(m_fixture->window().popupMenu2Target(), 0);
 
     QComboBox* const boxes[] = {ui.cbboxFName, ui.cbboxBName, ui.cbboxOldStr, ui.cbboxNewStr};
     for (int target = 3; target >= 0; --target) {
         if (!boxes[target]->isEnabled()) {
             ui.rdgpMode->setItemIndex(0);
-            m_fixture->window().rdgpModeClick();
         }
         openMenuOn(boxes[target]);
         QCOMPARE(m_fixture->window().popupMenu2Target(), target);

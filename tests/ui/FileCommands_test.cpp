@@ -83,8 +83,8 @@ void FileCommandsTest::init()
     m_fixture->start();
     // Folders listed too, in the order of their names.
     m_fixture->ui().ckboxDspFld->setChecked(true);
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
 }
 
 void FileCommandsTest::cleanup()
@@ -107,7 +107,7 @@ void FileCommandsTest::select(const QStringList& names)
 void FileCommandsTest::fillTargetList()
 {
     select({QStringLiteral("c.txt")});
-    m_fixture->window().AddListExecute();
+    triggerAction(m_fixture->window(), "AddList");
     QCOMPARE(m_fixture->window().newRows().size(), 1);
 }
 
@@ -126,7 +126,8 @@ void FileCommandsTest::nothingWithoutASelection()
     for (QAction* command : {ui.FileCopy, ui.FileMove, ui.FileDelete, ui.FileRename, ui.FileExec}) {
         command->trigger();
     }
-    m_fixture->window().lstvOldDblClick();
+    // A double click beside the rows chooses none.
+    QTest::mouseDClick(ui.lstvOld->viewport(), Qt::LeftButton, {}, QPoint(5, ui.lstvOld->viewport()->height() - 5));
     QCOMPARE(m_fixture->dialogs().asked(), QStringList());
     QCOMPARE(opened.urls, QList<QUrl>());
     QCOMPARE(snapshot(toStdString(m_source)), before);
@@ -145,9 +146,11 @@ void FileCommandsTest::copy()
         .expectMessage(QStringLiteral("a.txt\r\nコピーしました。"))
         // Onto a name the folder has, into the source folder itself, a folder: refused, nothing replaced.
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
+        .expectMessage(
+            QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), m_source)
-        .expectMessage(QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
+        .expectMessage(
+            QStringLiteral("a.txt\r\nコピーできません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"))
         .expectFolder(QStringLiteral("コピー先フォルダの選択"), QString());
     for (int i = 0; i < 4; ++i) {
         m_fixture->ui().FileCopy->trigger();
@@ -173,7 +176,8 @@ void FileCommandsTest::move()
     writeFile(*m_elsewhere / "b.txt", "older b");
     m_fixture->dialogs()
         .expectFolder(QStringLiteral("移動先フォルダの選択"), elsewhere)
-        .expectMessage(QStringLiteral("b.txt\r\n移動できません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"));
+        .expectMessage(
+            QStringLiteral("b.txt\r\n移動できません。\r\n同じ名前のファイルまたはフォルダがすでにあります。"));
     select({QStringLiteral("b.txt")});
     m_fixture->ui().FileMove->trigger();
     m_fixture->dialogs().verifyDone();
@@ -233,8 +237,9 @@ void FileCommandsTest::rename()
     fillTargetList();
     // Onto another file's name: a beep and the warning, and both files as they were.
     m_fixture->dialogs().expectInput(QStringLiteral("名前の変更"), QStringLiteral("b.txt"));
-    m_fixture->dialogs().expectWarning(QStringLiteral("変更できませんでした。\r\n同じ名前のファイルまたはフォルダがすでにあります。"),
-                                       QStringLiteral("中止(&A)"));
+    m_fixture->dialogs().expectWarning(
+        QStringLiteral("変更できませんでした。\r\n同じ名前のファイルまたはフォルダがすでにあります。"),
+        QStringLiteral("中止(&A)"));
     select({QStringLiteral("a.txt")});
     m_fixture->ui().FileRename->trigger();
     m_fixture->dialogs().verifyDone();

@@ -70,14 +70,13 @@ void FolderChoiceTest::cleanup()
 void FolderChoiceTest::historyMergesIgnoringCase()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
-    TfrmMain& window = m_fixture->window();
     // Start-up put the documents folder at the top of both histories.
     QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({m_fixture->documents()}));
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({m_fixture->documents()}));
 
-    window.AddOldFolderHistory(folder("Photos"));
-    window.AddOldFolderHistory(folder("A"));
-    window.AddOldFolderHistory(folder("photos").toUpper());
+    m_fixture->chooseSourceFolder(folder("Photos"));
+    m_fixture->chooseSourceFolder(folder("A"));
+    m_fixture->chooseSourceFolder(folder("photos").toUpper());
     QCOMPARE(itemsOf(ui.cbboxOldFolder), QStringList({folder("Photos"), folder("A"), m_fixture->documents()}));
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("Photos"));
 }
@@ -87,9 +86,9 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     for (const char* name : {"C", "B", "A"}) {
-        window.AddOldFolderHistory(folder(QLatin1String(name)));
+        m_fixture->chooseSourceFolder(folder(QLatin1String(name)));
     }
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.cbboxOldFolder->setCurrentIndex(2);
     emit ui.cbboxOldFolder->activated(2);
     QCOMPARE(ui.cbboxOldFolder->currentText(), folder("C"));
@@ -97,7 +96,8 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
     QCOMPARE(window.objRows().size(), 0);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 2);
 
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    focusOn(ui.cbboxOldFolder);
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).indexOf(folder("C")), 0);
     QCOMPARE(itemsOf(ui.cbboxOldFolder).size(), 4);
 }
@@ -105,8 +105,8 @@ void FolderChoiceTest::pickingKeepsTheHistoryOrder()
 void FolderChoiceTest::destinationFollowsUnlessFixed()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
-    ui.cbboxOldFolder->setEditText(folder("A"));
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder("A"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("A"));
     QCOMPARE(itemsOf(ui.cbboxNewFolder).first(), folder("A"));
 
@@ -117,8 +117,8 @@ void FolderChoiceTest::destinationFollowsUnlessFixed()
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
 
     ui.ckboxFolder->setChecked(true);
-    ui.cbboxOldFolder->setEditText(folder("B"));
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder("B"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(ui.cbboxNewFolder->currentText(), m_fixture->documents());
     QCOMPARE(itemsOf(ui.cbboxNewFolder), QStringList({folder("A"), m_fixture->documents()}));
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"in-B.txt"}));
@@ -149,18 +149,18 @@ void FolderChoiceTest::enterMessages()
     if (text == QStringLiteral("FILE")) {
         text = folder("A") + QStringLiteral("/in-A.txt");
     }
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QComboBox* box = source ? ui.cbboxOldFolder : ui.cbboxNewFolder;
     const QStringList before = itemsOf(box);
-    box->setEditText(text);
+    typeInto(box, text);
     m_fixture->dialogs().expectMessage(message);
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(box), before);
     QCOMPARE(window.objRows().size(), 1);
 
     // The same box with a real folder goes through.
-    box->setEditText(folder("B"));
-    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    typeInto(box, folder("B"));
+    pressKey(Qt::Key_Return);
     QCOMPARE(itemsOf(box).first(), folder("B"));
     QCOMPARE(window.objRows().size(), source ? 0 : 1);
 }
@@ -180,7 +180,7 @@ void FolderChoiceTest::folderDialog()
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("A"));
     QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"in-A.txt"}));
 
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectFolder(QStringLiteral("変換先フォルダの選択"), folder("B"), folder("A"));
     ui.OpenNewFolder->trigger();
     QCOMPARE(ui.cbboxNewFolder->currentText(), folder("B"));
@@ -213,7 +213,7 @@ void FolderChoiceTest::drops()
     QFile::setPermissions(folder("readonly"), QFile::ReadOwner | QFile::ExeOwner);
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QStringList paths;
     for (const QString& name : dropped) {
         paths.append(folder(name));
@@ -222,7 +222,7 @@ void FolderChoiceTest::drops()
         message.replace(dropped.value(0), folder(dropped.value(0)));
         m_fixture->dialogs().expectMessage(message);
     }
-    window.WMDropFiles(paths);
+    dropPaths(&window, paths);
     QCOMPARE(ui.cbboxOldFolder->currentText(), accepted ? paths.front() : m_fixture->documents());
     QCOMPARE(window.objRows().size(), accepted ? 0 : 1);
     QFile::setPermissions(folder("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -254,10 +254,10 @@ void FolderChoiceTest::vanishedFolderIsSaid()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddOldFolderHistory(folder("C"));
-    window.AddOldFolderHistory(folder("A"));
+    m_fixture->chooseSourceFolder(folder("C"));
+    m_fixture->chooseSourceFolder(folder("A"));
     QVERIFY(QDir(folder("C")).removeRecursively());
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.cbboxOldFolder->setCurrentIndex(1);
     m_fixture->dialogs().expectMessageMatching(QStringLiteral("^変換元フォルダを読み込めません。\r\n") +
                                                QRegularExpression::escape(folder("C")));

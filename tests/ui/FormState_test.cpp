@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "ui/MainWindowFixture.h"
+#include "storage/FormatFile.h"
 #include "types/DateTime.h"
+#include "ui/UiText.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
 #include "ui/NewNameModel.h"
@@ -39,6 +41,8 @@ private slots:
     void initDataRelistsWhenFilterChanges();
     void timeStampApplyAndInvalidDate();
     void nowAndZeroBoxes();
+    void modeChosenByAScreenReader();
+    void kindFilterTakesEnter();
 
 private:
     void chooseMode(int mode);
@@ -58,8 +62,8 @@ void FormStateTest::init()
     makeFiles(m_fixture->documents(), {"a.jpg", "b.jpg", "c.txt"});
     m_fixture->start();
     // Two clicks on the name header: descending, then ascending, so that the rows stand a, b, c.
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
 }
 
 void FormStateTest::cleanup()
@@ -163,7 +167,10 @@ void FormStateTest::modeKeepsValuesAndSubNumberState()
     ConversionSettings loaded;
     loaded.rdgpMode = 3;
     loaded.ckboxSubNo = true;
-    m_fixture->window().placeSettings(loaded);
+    const std::string file = toStdString(m_fixture->programFolder()) + "loaded.fmt";
+    QVERIFY(ReadWriteFormatFile(file, 1, loaded));
+    m_fixture->dialogs().expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(file));
+    triggerAction(m_fixture->window(), "DataLoad");
     QVERIFY(!ui.rdgpABCEdaban->isEnabled());
     QVERIFY(!ui.editSubSNo->isEnabled());
 }
@@ -210,7 +217,7 @@ void FormStateTest::everyKeystrokeRebuilds()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.newRows().size(), 3);
     QTest::keyClick(ui.cbboxFName, Qt::Key_P);
     QCOMPARE(window.newRows().rows().front().Name, std::string("p000.jpg"));
@@ -229,14 +236,14 @@ void FormStateTest::initDataKeepsTargetsWhenFilterStays()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QTest::keyClicks(ui.cbboxFName, "x");
     QTest::mouseClick(ui.ckboxSubNo, Qt::LeftButton);
     ui.updownSubKeta->stepUp();
     ui.ckboxCTime->setChecked(true);
     ui.updownCYear->stepUp();
 
-    window.InitDataExecute();
+    triggerAction(window, "InitData");
     QCOMPARE(window.objRows().size(), 3);
     QCOMPARE(window.newRows().rows().front().Name, std::string("000.jpg"));
     QCOMPARE(ui.editSubKeta->text(), QStringLiteral("2"));
@@ -254,12 +261,12 @@ void FormStateTest::initDataRelistsWhenFilterChanges()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     ui.cbboxExt->setEditText(QStringLiteral("jpg"));
-    window.btnExtClick();
+    clickButton(window.form()->btnExt);
     QCOMPARE(window.oldRows().size(), 2);
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.objRows().size(), 2);
 
-    window.InitDataExecute();
+    triggerAction(window, "InitData");
     QCOMPARE(ui.cbboxExt->currentText(), QStringLiteral("*"));
     QCOMPARE(window.oldRows().size(), 3);
     QCOMPARE(window.objRows().size(), 0);
@@ -270,9 +277,9 @@ void FormStateTest::timeStampApplyAndInvalidDate()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     ui.lstvObj->selectionModel()->select(window.objRows().index(0, 0), QItemSelectionModel::Select);
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
 
     // Switching the box on changes nothing until the fields are applied.
     QTest::mouseClick(ui.ckboxCTime, Qt::LeftButton);
@@ -335,6 +342,41 @@ void FormStateTest::nowAndZeroBoxes()
     // Unchecking brings nothing back.
     QTest::mouseClick(ui.ckboxUZero, Qt::LeftButton);
     QCOMPARE(ui.editUHour->text(), QStringLiteral("0"));
+}
+
+void FormStateTest::modeChosenByAScreenReader()
+{
+    // A screen reader's Toggle checks the radio button without a click: the window follows it.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    toggleAccessibly(ui.rdgpMode->item(3));
+    QCOMPARE(ui.rdgpMode->itemIndex(), 3);
+    QVERIFY(!ui.cbboxFName->isEnabled());
+    QVERIFY(ui.cbboxOldStr->isEnabled());
+    toggleAccessibly(ui.rdgpExt->item(1));
+    QCOMPARE(ui.rdgpExt->itemIndex(), 1);
+    triggerAction(m_fixture->window(), "AddListAll");
+    ui.cbboxOldStr->setEditText(QStringLiteral("a"));
+    ui.cbboxNewStr->setEditText(QStringLiteral("x"));
+    QCOMPARE(namesOf(m_fixture->window().newRows().rows()), QStringList({"x.JPG", "b.JPG", "c.TXT"}));
+}
+
+void FormStateTest::kindFilterTakesEnter()
+{
+    // Enter in ファイルの種類, pressed on the widget that has the focus, lists with the typed kind.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    triggerAction(m_fixture->window(), "AddListAll");
+    typeInto(ui.cbboxExt, QStringLiteral("jpg"));
+    pressKey(Qt::Key_Return);
+    QStringList listed = namesOf(m_fixture->window().oldRows().rows());
+    listed.sort();
+    QCOMPARE(listed, QStringList({"a.jpg", "b.jpg"}));
+    QCOMPARE(m_fixture->window().objRows().size(), 0);
+    QCOMPARE(itemsOf(ui.cbboxExt).first(), QStringLiteral("jpg"));
+
+    typeInto(ui.cbboxExt, QString());
+    m_fixture->dialogs().expectMessage(QStringLiteral("ファイルの種類を指定してください。"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(m_fixture->window().oldRows().size(), 2);
 }
 
 QTEST_MAIN(FormStateTest)

@@ -261,7 +261,7 @@ void HelpAndAboutTest::helpOfAModalWindowIsItsOwn()
     QCOMPARE(helpWindow().parentWidget(), &m_fixture->log());
     // Asked for from the main window again, it moves back to it and keeps its place.
     helpWindow().move(30, 40);
-    m_fixture->window().HelpExecute();
+    triggerAction(m_fixture->window(), "Help");
     QCOMPARE(helpWindow().parentWidget(), &m_fixture->window());
     QCOMPARE(helpWindow().pos(), QPoint(30, 40));
 }

@@ -101,8 +101,7 @@ void ImageViewerTest::doubleClick(const QString& name)
 {
     const QStringList rows = namesOf(m_fixture->window().oldRows().rows());
     QVERIFY2(rows.contains(name), qPrintable(name));
-    selectRows(*m_fixture->ui().lstvOld, {static_cast<int>(rows.indexOf(name))});
-    m_fixture->window().lstvOldDblClick();
+    doubleClickRow(*m_fixture->ui().lstvOld, static_cast<int>(rows.indexOf(name)));
 }
 
 void ImageViewerTest::pictures_data()
@@ -154,7 +153,8 @@ void ImageViewerTest::windowBesideTheMainWindow()
     window.move(50, 40);
     QVERIFY(!viewer.isVisible());
     selectRows(*m_fixture->ui().lstvOld, {});
-    window.lstvOldDblClick();
+    QTest::mouseDClick(m_fixture->ui().lstvOld->viewport(), Qt::LeftButton, {},
+                       QPoint(5, m_fixture->ui().lstvOld->viewport()->height() - 5));
     QVERIFY(!viewer.isVisible());
 
     doubleClick(QStringLiteral("wide.jpg"));

@@ -4,7 +4,15 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include "storage/FormatFile.h"
 #include "support/Files.h"
@@ -58,6 +66,12 @@ void MainWindowFixture::restart()
     m_windows.reset();
     m_head = UnitHead{};
     start();
+}
+
+void MainWindowFixture::chooseSourceFolder(const QString& path)
+{
+    m_dialogs.expectFolder(QStringLiteral("変換元フォルダの選択"), path);
+    triggerAction(window(), "OpenOldFolder");
 }
 
 TfrmMain& MainWindowFixture::window() const
@@ -132,6 +146,107 @@ QStringList namesOf(const std::vector<NewNameEntry>& rows)
         names.append(toQString(row.Name));
     }
     return names;
+}
+
+void triggerAction(QWidget& window, const char* name)
+{
+    auto* action = window.findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(action != nullptr, name);
+    QVERIFY2(action->isEnabled(), name);
+    action->trigger();
+}
+
+void clickHeader(ListView& list, int column)
+{
+    QHeaderView* header = list.header();
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+}
+
+void focusOn(QWidget* control)
+{
+    QWidget* window = control->window();
+    if (!window->isVisible()) {
+        window->show();
+    }
+    QApplication::setActiveWindow(window);
+    control->setFocus(Qt::TabFocusReason);
+    QVERIFY(QApplication::focusWidget() != nullptr);
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr);
+    QTest::keyClick(focused, key);
+}
+
+void typeInto(QComboBox* box, const QString& text)
+{
+    focusOn(box);
+    box->lineEdit()->selectAll();
+    QWidget* focused = QApplication::focusWidget();
+    if (text.isEmpty()) {
+        QTest::keyClick(focused, Qt::Key_Delete);
+        return;
+    }
+    QTest::keyClicks(focused, text);
+}
+
+void toggleAccessibly(QWidget* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible != nullptr);
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    QVERIFY(actions != nullptr);
+    QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()),
+             qPrintable(actions->actionNames().join(QLatin1Char(','))));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+void doubleClickRow(ListView& list, int row)
+{
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void clickButton(QWidget* button)
+{
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void dropPaths(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    data.setUrls(urls);
+    const QPointF point = target->rect().center();
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+
+void dragRow(ListView& list, int from, int onto)
+{
+    QAbstractItemModel* model = list.model();
+    const QModelIndex grabbed = model->index(from, 0);
+    QVERIFY(model->flags(grabbed).testFlag(Qt::ItemIsDragEnabled));
+    // The view asks the model for the drag's data when the drag begins, and hands it back on the drop.
+    std::unique_ptr<QMimeData> data(model->mimeData(list.selectionModel()->selectedIndexes()));
+    QVERIFY(data != nullptr);
+    const QModelIndex target = onto >= 0 ? model->index(onto, 0) : QModelIndex();
+    QVERIFY(onto < 0 || model->flags(target).testFlag(Qt::ItemIsDropEnabled));
+    QVERIFY(model->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, target));
+    model->dropMimeData(data.get(), Qt::MoveAction, -1, -1, target);
 }
 
 void selectRows(ListView& list, const std::vector<int>& rows)

@@ -14,7 +14,9 @@
 #include "types/NewNameEntry.h"
 #include "ui/UnitHead.h"
 
+class QAction;
 class QComboBox;
+class QWidget;
 
 namespace Ui {
 class TfrmMain;
@@ -24,6 +26,7 @@ namespace zenkaru {
 class HelpService;
 class ListView;
 class ProgramWindows;
+class RadioGroup;
 class TAboutBox;
 class TdlgOption;
 class TfrmImage;
@@ -61,6 +64,8 @@ public:
     TAboutBox& about() const;
     HelpService& help() const;
     ScriptedUserDialogs& dialogs() { return m_dialogs; }
+    // Chooses the source folder with the folder button, the folder dialog answering `path`.
+    void chooseSourceFolder(const QString& path);
     UnitHead& head() { return m_head; }
 
     // Where the runs' journals go.
@@ -83,6 +88,27 @@ QStringList itemsOf(const QComboBox* box);
 // The names of a list's rows, in order.
 QStringList namesOf(const std::vector<FileEntry>& rows);
 QStringList namesOf(const std::vector<NewNameEntry>& rows);
+// Finds the window's action by name, checks that it is there and enabled, and triggers it.
+void triggerAction(QWidget& window, const char* name);
+// Clicks a column's caption on the list's header view.
+void clickHeader(ListView& list, int column);
+// Gives a control the keyboard focus, as a click or Tab would; the key then goes to
+// QApplication::focusWidget(), which may be the control's focus proxy.
+void focusOn(QWidget* control);
+// Presses a key on the widget that has the focus.
+void pressKey(Qt::Key key);
+// Focuses a combo box, selects its text and types `text` over it, key by key.
+void typeInto(QComboBox* box, const QString& text);
+// Does a control's toggle action through its accessibility interface, as a screen reader does.
+void toggleAccessibly(QWidget* control);
+// Double-clicks a row of a list with the mouse.
+void doubleClickRow(ListView& list, int row);
+// Clicks a button with the mouse.
+void clickButton(QWidget* button);
+// Drops local paths from a file manager on `target`, as real drag events.
+void dropPaths(QWidget* target, const QStringList& paths);
+// Drags row `from` of a list onto row `onto` (-1: below the rows) through its model.
+void dragRow(ListView& list, int from, int onto);
 // Selects exactly these rows of a list.
 void selectRows(ListView& list, const std::vector<int>& rows);
 // The rows of a list that are selected, in order.

@@ -140,6 +140,15 @@ void OptionDialogTest::preview()
     QCOMPARE(toQString(m_fixture->head().UserDateFormat), pattern);
     QCOMPARE(ui.rdgpYearFmt->isEnabled(), boxes.contains(u'Y'));
     // Confirming writes the same record the controls show.
+    // A screen reader's Toggle on another year form makes the pattern again too.
+    if (boxes.contains(u'Y')) {
+        const int other = yearForm == 0 ? 1 : 0;
+        toggleAccessibly(ui.rdgpYearFmt->item(other));
+        QCOMPARE(m_fixture->head().userYearFormat, other);
+        toggleAccessibly(ui.rdgpYearFmt->item(yearForm));
+        QCOMPARE(ui.EditPreview->text(), preview);
+        QCOMPARE(toQString(m_fixture->head().UserDateFormat), pattern);
+    }
     ui.OKBtn->click();
     QCOMPARE(storedFile().dateFormat.rdgpYearFmt, yearForm);
     QCOMPARE(toQString(storedFile().dateFormat.EditMark), mark);
@@ -375,9 +384,9 @@ void OptionDialogTest::ownOptionsInZenkaruCfg()
     makeFiles(m_fixture->documents(), {"img_10.jpg", "img_2.jpg"});
     ui.ckboxNaturalOrder->setChecked(true);
     ui.OKBtn->click();
-    m_fixture->window().btnExtClick();
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickButton(m_fixture->window().form()->btnExt);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
     QCOMPARE(namesOf(m_fixture->window().oldRows().rows()), QStringList({"a.jpg", "b.jpg", "img_2.jpg", "img_10.jpg"}));
 }
 
@@ -405,7 +414,7 @@ void OptionDialogTest::buttonsThatActAtOnce()
     main.cbboxSubMark->setEditText(QStringLiteral("_"));
     main.cbboxOldFolder->addItem(QStringLiteral("/tmp"));
     selectRows(*main.lstvOld, {0});
-    window.AddListExecute();
+    triggerAction(window, "AddList");
     ui.btnClearHistory->click();
     QCOMPARE(main.cbboxFName->count(), 0);
     QCOMPARE(main.cbboxFName->currentText(), QStringLiteral("旅行_"));
@@ -428,7 +437,7 @@ void OptionDialogTest::buttonsThatActAtOnce()
     QCOMPARE(main.lstvOld->width(), 300);
     QCOMPARE(main.lstvNew->width(), 200);
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QCOMPARE(window.pos(), QPoint((screen.width() - 764) / 2, (screen.height() - 710) / 2));
+    QCOMPARE(window.geometry().topLeft(), QPoint((screen.width() - 764) / 2, (screen.height() - 710) / 2));
 
     // None of them touches the option file.
     QCOMPARE(QByteArray::fromStdString(readFile(programFile("Zenkaru.opt")).value_or("")), fileBefore);

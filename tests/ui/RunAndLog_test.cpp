@@ -46,6 +46,9 @@ private slots:
     void noInputWhileTheRunWorks();
     void runIsRecordedInTheHistory();
     void noPlaceForTheRecordRefusesTheRun();
+    void typedFolderIsAppliedNotRun();
+    void hintsLeaveThePanels();
+    void creationTimeThatCannotBeSet();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -83,9 +86,9 @@ QStringList RunAndLogTest::filesIn(const QString& folder) const
 void RunAndLogTest::addAllSorted()
 {
     TfrmMain& window = m_fixture->window();
-    window.lstvOldColumnClick(0);
-    window.lstvOldColumnClick(0);
-    window.AddListAllExecute();
+    clickHeader(*window.form()->lstvOld, 0);
+    clickHeader(*window.form()->lstvOld, 0);
+    triggerAction(window, "AddListAll");
 }
 
 void RunAndLogTest::emptyTargetListChangesNothing()
@@ -127,7 +130,8 @@ void RunAndLogTest::runSaveAndUndo()
     if (otherFolder) {
         makeFolder(m_source, QStringLiteral("out"));
         ui.ckboxFolder->setChecked(true);
-        ui.cbboxNewFolder->setEditText(destination);
+        typeInto(ui.cbboxNewFolder, destination);
+        pressKey(Qt::Key_Return);
     }
     ui.ckboxDelete->setChecked(deleteOld);
     ui.cbboxFName->setEditText(QStringLiteral("n"));
@@ -185,14 +189,14 @@ void RunAndLogTest::placeholdersAndFailuresInTheSummary()
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
     makeFiles(m_source, {"d.txt", "x.txt"});
-    window.btnExtClick();
+    clickButton(window.form()->btnExt);
     ui.cbboxFName->setEditText(QStringLiteral("n"));
     addAllSorted();
     selectRows(*ui.lstvObj, {1});
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
     // Five targets: a placeholder, and a file that is gone by the time of the run.
     selectRows(*ui.lstvObj, {5});
-    window.DelListExecute();
+    triggerAction(window, "DelList");
     QVERIFY(QFile::remove(m_source + QStringLiteral("/d.txt")));
     QCOMPARE(window.objRows().size(), 5);
 
@@ -264,7 +268,7 @@ void RunAndLogTest::undoRenameShowsTheLastLog()
     QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt"}));
 
     // Shown again, closed without undoing: the lists are made afresh all the same.
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
                                       [&](QDialog&) { QCOMPARE(m_fixture->log().rows().size(), 3); });
     ui.UndoRename->trigger();
@@ -291,8 +295,8 @@ void RunAndLogTest::noInputWhileTheRunWorks()
         many.append(QStringLiteral("m%1").arg(i));
     }
     makeFiles(m_source, many, 1);
-    window.btnExtClick();
-    window.AddListAllExecute();
+    clickButton(window.form()->btnExt);
+    triggerAction(window, "AddListAll");
     ui.cbboxFName->setEditText(QStringLiteral("n"));
     ui.editKeta->setText(QStringLiteral("4"));
     QVERIFY(ui.ckboxDelete->isChecked());
@@ -354,6 +358,99 @@ void RunAndLogTest::noPlaceForTheRecordRefusesTheRun()
     QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
     // The targets stay chosen.
     QCOMPARE(window.objRows().size(), 3);
+}
+
+void RunAndLogTest::typedFolderIsAppliedNotRun()
+{
+    // A folder typed into a box without Enter is not what the lists show: 変換処理 applies it as
+    // Enter would and runs nothing, for the source and for the destination alike.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    const QString other = m_source + QStringLiteral("/other");
+    makeFolder(m_source, QStringLiteral("other"));
+    makeFiles(other, {"x.txt"});
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    typeInto(ui.cbboxOldFolder, other);
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(filesIn(other), QStringList({"x.txt"}));
+    QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"x.txt"}));
+    QCOMPARE(window.objRows().size(), 0);
+    QCOMPARE(window.statusHint().text(),
+             QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
+
+    // The destination typed after the source was listed: applied, not used.
+    ui.ckboxFolder->setChecked(true);
+    triggerAction(window, "AddListAll");
+    typeInto(ui.cbboxNewFolder, m_source);
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(other), QStringList({"x.txt"}));
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(itemsOf(ui.cbboxNewFolder).first(), m_source);
+    QCOMPARE(window.statusHint().text(), QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
+
+    // Applied, the same command runs: the one row moves into the destination shown.
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(other), QStringList());
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt", "n000.txt"}));
+}
+
+void RunAndLogTest::hintsLeaveThePanels()
+{
+    // A command's hint, as the menu shows it when the pointer rests on the item, stands beside the
+    // counts and the conflicts, which stay.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    addAllSorted();
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
+    ui.Rename->showStatusText(&window);
+    QCOMPARE(window.statusHint().text(), ui.Rename->statusTip());
+    QVERIFY(!ui.Rename->statusTip().isEmpty());
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(window.statusPanel(i).isVisible());
+    }
+    QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 3"));
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
+    const int widths[] = {150, 150, 400, 50};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window.statusPanel(i).width(), widths[i]);
+    }
+}
+
+void RunAndLogTest::creationTimeThatCannotBeSet()
+{
+    // The test folders are on a Linux file system, which keeps no creation time that can be set:
+    // the switch says so beside it when it is on, and the run's summary says it was not changed.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.PageControl1->setCurrentWidget(ui.tsheetTime);
+    QVERIFY(!ui.lblCTimeNote->isVisible());
+    clickButton(ui.ckboxCTime);
+    QVERIFY(ui.ckboxCTime->isChecked());
+    QVERIFY(ui.lblCTimeNote->isVisible());
+    QCOMPARE(ui.lblCTimeNote->text(), QStringLiteral("このフォルダでは作成日時を変更できません"));
+
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    QString summary;
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { summary = m_fixture->log().summary(); });
+    ui.Rename->trigger();
+    QCOMPARE(summary, QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"
+                                     "    作成日時は変換先で変更できないため変更していません"));
+
+    // Off, neither the note nor the line.
+    clickButton(ui.ckboxCTime);
+    QVERIFY(!ui.lblCTimeNote->isVisible());
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("m"));
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"),
+                                      [&](QDialog&) { summary = m_fixture->log().summary(); });
+    ui.Rename->trigger();
+    QCOMPARE(summary, QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"));
+    QCOMPARE(window.oldRows().size(), 3);
 }
 
 QTEST_MAIN(RunAndLogTest)

@@ -157,12 +157,12 @@ int main(int argc, char* argv[])
     }
 
     Ui::TfrmMain& ui = *window.form();
-    window.lstvOldColumnClick(0);
-    window.lstvOldColumnClick(0);
+    zenkaru::test::clickHeader(*ui.lstvOld, 0);
+    zenkaru::test::clickHeader(*ui.lstvOld, 0);
     zenkaru::test::selectRows(*ui.lstvOld, {0, 1, 2, 3, 4});
-    window.AddListExecute();
+    zenkaru::test::triggerAction(window, "AddList");
     zenkaru::test::selectRows(*ui.lstvObj, {2});
-    window.MoveInsertExecute();
+    zenkaru::test::triggerAction(window, "MoveInsert");
     zenkaru::test::selectRows(*ui.lstvOld, {0});
     // A second argument picks another tab of the settings, "log" the log window after a run, or one of the scenes
     // above.
@@ -177,7 +177,8 @@ int main(int argc, char* argv[])
             shown.hide();
         };
         ui.ckboxDelete->setChecked(false);
-        window.RenameExecute();
+        ui.ckboxCTime->setChecked(argc > 3);
+        zenkaru::test::triggerAction(window, "Rename");
         return saved ? 0 : 1;
     }
     if (scene == QStringLiteral("options") || scene == QStringLiteral("about")) {
@@ -187,7 +188,7 @@ int main(int argc, char* argv[])
             shown.hide();
         };
         if (scene == QStringLiteral("about")) {
-            window.VersionExecute();
+            zenkaru::test::triggerAction(window, "Version");
             return saved ? 0 : 1;
         }
         Ui::TdlgOption& option = *windows.option().form();
@@ -198,12 +199,11 @@ int main(int argc, char* argv[])
         }
         option.rdgpYearFmt->setItemIndex(5);
         windows.option().BuildUserDateFormat();
-        window.OptionExecute();
+        zenkaru::test::triggerAction(window, "Option");
         return saved ? 0 : 1;
     }
     if (scene == QStringLiteral("image")) {
-        zenkaru::test::selectRows(*ui.lstvOld, {0});
-        window.lstvOldDblClick();
+        zenkaru::test::doubleClickRow(*ui.lstvOld, 0);
         return grabWindow(windows.image(), argv[1]) ? 0 : 1;
     }
     if (scene == QStringLiteral("help")) {
@@ -212,12 +212,16 @@ int main(int argc, char* argv[])
     }
     if (scene == QStringLiteral("pattern")) {
         ui.rdgpMode->setItemIndex(3);
-        window.rdgpModeClick();
         ui.ckboxRegex->setChecked(true);
         ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
         ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
     } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
         ui.PageControl1->setCurrentIndex(scene.toInt());
+        // The timestamp tab with its switches on, and the note where creation times can't be set.
+        if (ui.PageControl1->currentWidget() == ui.tsheetTime) {
+            ui.ckboxCTime->setChecked(true);
+            ui.ckboxUTime->setChecked(true);
+        }
     }
     QTest::qWait(200);
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "engine/SettingsFields.h"
 #include "storage/FormatFile.h"
 #include "storage/HistoryFile.h"
 #include "storage/OptionFile.h"
@@ -40,6 +41,7 @@ private slots:
     void saveAsAppendsTheExtension_data();
     void saveAsAppendsTheExtension();
     void loadWithAnotherFilter();
+    void everyFieldPlacedAndReadBack();
     void loadThatFails();
     void loadedDateThatDoesNotExist();
     void saveAfterInitialValues();
@@ -161,7 +163,10 @@ void SettingsFilesTest::layoutAndHistorySavedAtClose()
     m_fixture->dialogs().verifyDone();
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
-    window.resize(900, 650);
+    // The window moved and resized: its place is the client area, saved and brought back as it is,
+    // whatever frame the desktop draws around it.
+    window.setGeometry(40, 60, 900, 650);
+    QVERIFY(window.frameGeometry() != window.geometry());
     ui.cbboxFName->addItem(QStringLiteral("trip_"));
     window.close();
 
@@ -171,14 +176,12 @@ void SettingsFilesTest::layoutAndHistorySavedAtClose()
     QCOMPARE(history.cbboxOldFolder.items, std::vector<std::string>({toStdString(m_fixture->documents())}));
     WindowLayout layout;
     QVERIFY(ReadWriteWindowFile(programFile("Zenkaru.dat"), 0, layout, true, 800, 600));
-    QCOMPARE(layout.Width, 900);
-    QCOMPARE(layout.Height, 650);
+    QCOMPARE(QRect(layout.Left, layout.Top, layout.Width, layout.Height), QRect(40, 60, 900, 650));
     QCOMPARE(layout.lstvOldWidth, ui.lstvOld->width());
 
     // The next start brings them back.
     m_fixture->restart();
-    QCOMPARE(m_fixture->window().width(), 900);
-    QCOMPARE(m_fixture->window().height(), 650);
+    QCOMPARE(m_fixture->window().geometry(), QRect(40, 60, 900, 650));
     QCOMPARE(m_fixture->ui().cbboxFName->count(), 1);
     QCOMPARE(m_fixture->ui().cbboxFName->itemText(0), QStringLiteral("trip_"));
     QCOMPARE(m_fixture->ui().cbboxFName->currentText(), QString());
@@ -240,7 +243,7 @@ void SettingsFilesTest::loadWithAnotherFilter()
     settings.editCYear = 2020;
     QVERIFY(ReadWriteFormatFile(other, 1, settings));
 
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     m_fixture->dialogs().expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(same));
     ui.DataLoad->trigger();
     QCOMPARE(window.objRows().size(), 3);
@@ -253,6 +256,56 @@ void SettingsFilesTest::loadWithAnotherFilter()
     QCOMPARE(window.oldRows().size(), 2);
     QVERIFY(ui.editCYear->isEnabled());
     QCOMPARE(m_fixture->head().NewCreationTime, *EncodeDateTime(2020, 1, 1));
+}
+
+void SettingsFilesTest::everyFieldPlacedAndReadBack()
+{
+    // Each field of the settings table in turn at a value other than its default (the top of its
+    // range, or a text), loaded from a file into the controls and read back from them.
+    startQuietly();
+    const std::string path = toStdString(m_fixture->documents()) + "/field.fmt";
+    for (const SettingsField& field : SettingsFields()) {
+        if (field.extraFlag != nullptr) {
+            continue; // ours, kept in Zenkaru.cfg rather than in the record
+        }
+        ConversionSettings record;
+        switch (field.kind) {
+        case SettingsFieldKind::Text:
+            record.*field.text = "x1";
+            break;
+        case SettingsFieldKind::NumberText:
+            record.*field.text = std::to_string(field.maxValue);
+            break;
+        case SettingsFieldKind::Number:
+        case SettingsFieldKind::Item:
+            record.*field.number = field.maxValue;
+            break;
+        case SettingsFieldKind::Flag:
+            record.*field.flag = true;
+            break;
+        }
+        QVERIFY(ReadWriteFormatFile(path, 1, record));
+        m_fixture->dialogs().expectOpenFile(QStringLiteral("Zenkaru 設定ファイルを開く"), toQString(path));
+        triggerAction(m_fixture->window(), "DataLoad");
+        const ConversionSettings back = m_fixture->window().settingsFromControls();
+        switch (field.kind) {
+        case SettingsFieldKind::Text:
+        case SettingsFieldKind::NumberText:
+            QCOMPARE(back.*field.text, record.*field.text);
+            break;
+        case SettingsFieldKind::Number:
+        case SettingsFieldKind::Item:
+            QCOMPARE(back.*field.number, record.*field.number);
+            break;
+        case SettingsFieldKind::Flag:
+            QVERIFY2(back.*field.flag, field.name);
+            break;
+        }
+        // And the whole record is the one saved, but where a rule rightly changed the time fields.
+        if (field.click == nullptr) {
+            QVERIFY2(back == record, field.name);
+        }
+    }
 }
 
 void SettingsFilesTest::loadThatFails()

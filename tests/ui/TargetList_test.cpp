@@ -67,8 +67,8 @@ void TargetListTest::init()
     }
     makeFiles(m_fixture->documents(), files);
     m_fixture->start();
-    m_fixture->window().lstvOldColumnClick(0);
-    m_fixture->window().lstvOldColumnClick(0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
+    clickHeader(*m_fixture->window().form()->lstvOld, 0);
 }
 
 void TargetListTest::cleanup()
@@ -91,7 +91,7 @@ void TargetListTest::fillTargets(int n)
     std::vector<int> rows(static_cast<std::size_t>(n));
     std::iota(rows.begin(), rows.end(), 0);
     selectRows(*m_fixture->ui().lstvOld, rows);
-    m_fixture->window().AddListExecute();
+    triggerAction(m_fixture->window(), "AddList");
     QCOMPARE(m_fixture->window().objRows().size(), n);
 }
 
@@ -115,9 +115,9 @@ void TargetListTest::addKeepsSourceOrder()
 void TargetListTest::addAllOnEmptySource()
 {
     TfrmMain& window = m_fixture->window();
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.objRows().size(), 10);
-    window.AddListAllExecute();
+    triggerAction(window, "AddListAll");
     QCOMPARE(window.objRows().size(), 10);
     QCOMPARE(window.newRows().size(), 10);
     QCOMPARE(window.statusPanel(0).text(), QStringLiteral("オブジェクト数 0"));
@@ -131,23 +131,23 @@ void TargetListTest::deleteReturnsRowsAndDropsPlaceholders()
     fillTargets(3);
     const FileEntry first = window.objRows().rows()[0];
     selectRows(*ui.lstvObj, {0});
-    window.MoveInsertExecute();
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
+    triggerAction(window, "MoveInsert");
     QCOMPARE(targetNames(), names({-1, -1, 0, 1, 2}));
     QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 5"));
 
     // Only a placeholder selected: it goes, and nothing reaches the source list.
     selectRows(*ui.lstvObj, {0});
-    window.DelListExecute();
+    triggerAction(window, "DelList");
     QCOMPARE(targetNames(), names({-1, 0, 1, 2}));
     QCOMPARE(window.oldRows().size(), 7);
 
     // A file goes back to the end of the source list with every field it had.
     selectRows(*ui.lstvObj, {1});
-    window.DelListExecute();
+    triggerAction(window, "DelList");
     QCOMPARE(window.oldRows().rows().back(), first);
 
-    window.DelListAllExecute();
+    triggerAction(window, "DelListAll");
     QCOMPARE(window.objRows().size(), 0);
     QCOMPARE(window.oldRows().size(), 10);
     QCOMPARE(window.newRows().size(), 0);
@@ -196,15 +196,15 @@ void TargetListTest::insertPlaceholders()
     Ui::TfrmMain& ui = m_fixture->ui();
     ui.editSNo->setText(QStringLiteral("1"));
     selectRows(*ui.lstvObj, {0, 4});
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
     QCOMPARE(targetNames(), names({-1, 0, 1, 2, 3, 4}));
     QCOMPARE(selectedRows(*ui.lstvObj), (std::vector<int>{1, 5}));
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
     // The first file now takes the third number.
     QCOMPARE(window.newRows().rows()[2].Name, std::string("003.txt"));
     QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 7"));
     selectRows(*ui.lstvObj, {});
-    window.MoveInsertExecute();
+    triggerAction(window, "MoveInsert");
     QCOMPARE(window.objRows().size(), 7);
 }
 
@@ -233,14 +233,17 @@ void TargetListTest::dragAndDrop()
     TfrmMain& window = m_fixture->window();
     ListView& list = *m_fixture->ui().lstvObj;
     selectRows(list, selected);
-    window.lstvObjStartDrag();
-    QCOMPARE(m_fixture->head().dragSourceIndex, selected.empty() ? -1 : selected.front());
-
     // Names of a changed order show that the list was made again, also after a drop that moved nothing.
     m_fixture->ui().cbboxFName->setEditText(QStringLiteral("n"));
-    const QPoint point = dropRow < 0 ? QPoint(5, list.viewport()->height() - 2)
-                                     : list.visualRect(window.objRows().index(dropRow, 0)).center();
-    window.lstvObjDragDrop(point);
+    if (selected.empty()) {
+        // No row, no drag: a press on a row would have chosen it first.
+        QVERIFY(window.objRows().mimeData(list.selectionModel()->selectedIndexes()) == nullptr);
+        QCOMPARE(targetNames(), order);
+        return;
+    }
+    // The row grabbed is the last selected one; the uppermost selected row is the one that moves.
+    dragRow(list, selected.back(), dropRow);
+    QCOMPARE(m_fixture->head().dragSourceIndex, selected.front());
     QCOMPARE(targetNames(), order);
     QCOMPARE(selectedRows(list), selectedAfter);
     QCOMPARE(window.newRows().rows().front().Name, std::string("n000.txt"));
@@ -267,14 +270,20 @@ void TargetListTest::popupMenuFollowsTheList()
     const QList<QAction*> sourceItems = {ui.pAdd, ui.pAddAll, ui.pCopy, ui.pMove, ui.pDelete, ui.pRename, ui.pExec};
     const QList<QAction*> targetItems = {ui.pDel, ui.pDelAll};
     selectRows(*ui.lstvOld, {0});
-    window.preparePopupMenu1(false);
+    const auto openMenuOver = [&](ListView* list) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list->viewport(), &event);
+        QVERIFY(window.popupMenu1().isVisible());
+        window.popupMenu1().hide();
+    };
+    openMenuOver(ui.lstvObj);
     for (QAction* item : sourceItems) {
         QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
     }
     for (QAction* item : targetItems) {
         QVERIFY(item->isEnabled());
     }
-    window.preparePopupMenu1(true);
+    openMenuOver(ui.lstvOld);
     for (QAction* item : sourceItems) {
         QVERIFY(item->isEnabled());
     }
@@ -301,25 +310,25 @@ void TargetListTest::sortFlags()
     QVERIFY(window.sortDescendingNext(*ui.lstvOld));
     QVERIFY(window.sortDescendingNext(*ui.lstvObj));
     // The flag belongs to the list, not to a column: the kind column (all equal) takes its turn.
-    window.lstvOldColumnClick(2);
+    clickHeader(*window.form()->lstvOld, 2);
     QVERIFY(!window.sortDescendingNext(*ui.lstvOld));
-    window.lstvOldColumnClick(0);
+    clickHeader(*window.form()->lstvOld, 0);
     QCOMPARE(namesOf(window.oldRows().rows()), names({4, 5, 6, 7, 8, 9}));
     QVERIFY(window.sortDescendingNext(*ui.lstvOld));
     QVERIFY(window.sortDescendingNext(*ui.lstvObj));
 
     ui.editSNo->setText(QStringLiteral("1"));
-    window.lstvObjColumnClick(0);
+    clickHeader(*window.form()->lstvObj, 0);
     QCOMPARE(targetNames(), names({3, 2, 1, 0}));
     QCOMPARE(window.newRows().rows().front().Name, std::string("001.txt"));
-    window.lstvObjColumnClick(0);
+    clickHeader(*window.form()->lstvObj, 0);
     QCOMPARE(targetNames(), names({0, 1, 2, 3}));
     // A placeholder's empty name sorts first ascending and last descending.
     selectRows(*ui.lstvObj, {2});
-    window.MoveInsertExecute();
-    window.lstvObjColumnClick(0);
+    triggerAction(window, "MoveInsert");
+    clickHeader(*window.form()->lstvObj, 0);
     QCOMPARE(targetNames().last(), QString());
-    window.lstvObjColumnClick(0);
+    clickHeader(*window.form()->lstvObj, 0);
     QCOMPARE(targetNames().first(), QString());
 }
 
@@ -335,11 +344,11 @@ void TargetListTest::sortBySizeText()
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
     ui.ckboxDspFld->setChecked(true);
-    ui.cbboxOldFolder->setEditText(folder);
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
+    typeInto(ui.cbboxOldFolder, folder);
+    pressKey(Qt::Key_Return);
     QCOMPARE(window.oldRows().size(), 5);
-    window.lstvOldColumnClick(1);
-    window.lstvOldColumnClick(1);
+    clickHeader(*window.form()->lstvOld, 1);
+    clickHeader(*window.form()->lstvOld, 1);
     QCOMPARE(namesOf(window.oldRows().rows()), QStringList({"dir", "one.a", "ten.c", "big.d", "nine.b"}));
 }
 
@@ -354,9 +363,9 @@ void TargetListTest::listsScrollTogether()
     makeFiles(folder, files, 1);
     Ui::TfrmMain& ui = m_fixture->ui();
     TfrmMain& window = m_fixture->window();
-    ui.cbboxOldFolder->setEditText(folder);
-    QTest::keyClick(ui.cbboxOldFolder->lineEdit(), Qt::Key_Return);
-    window.AddListAllExecute();
+    typeInto(ui.cbboxOldFolder, folder);
+    pressKey(Qt::Key_Return);
+    triggerAction(window, "AddListAll");
     QApplication::processEvents();
 
     ui.lstvObj->verticalScrollBar()->setValue(20);

@@ -1,9 +1,10 @@
-#include "cli/SettingsFields.h"
+#include "engine/SettingsFields.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
+#include "engine/FormRules.h"
 #include "engine/TimeStampRules.h"
 
 namespace zenkaru {
@@ -61,7 +62,7 @@ const std::array kFields = {
     textField("cbboxExt", "ファイルの種類", &S::cbboxExt),
 
     textField("cbboxFName", "新ファイル名 / 前", &S::cbboxFName),
-    numberTextField("editSNo", "連番開始番号", 0, 10000, &S::editSNo),
+    numberTextField("editSNo", "連番開始番号", 0, kMaxStartNumber, &S::editSNo),
     numberTextField("editKeta", "連番の桁数", 1, 6, &S::editKeta),
     numberTextField("editCup", "カウントアップ数", 1, 100, &S::editCup),
     textField("cbboxBName", "新ファイル名 / 後", &S::cbboxBName),
@@ -72,7 +73,7 @@ const std::array kFields = {
                    &ExtraSettings::regex),
     flagField("ckboxSubNo", "枝番設定", &S::ckboxSubNo),
     textField("cbboxSubMark", "記号", &S::cbboxSubMark),
-    numberTextField("editSubSNo", "枝番開始番号", 0, 10000, &S::editSubSNo),
+    numberTextField("editSubSNo", "枝番開始番号", 0, kMaxStartNumber, &S::editSubSNo),
     numberTextField("editSubKeta", "枝番の桁数", 1, 6, &S::editSubKeta),
     numberTextField("editSubNum", "枝番の設定数", 1, 100, &S::editSubNum),
 
@@ -84,23 +85,23 @@ const std::array kFields = {
     itemField("rdgpName", "ファイル名の変換", 3, &S::rdgpName, kCaseItems),
     itemField("rdgpExt", "拡張子の変換", 3, &S::rdgpExt, kCaseItems),
 
-    flagField("ckboxCTime", "作成日時の変更", &S::ckboxCTime),
     numberField("editCYear", "作成日時 年", 2000, 3000, &S::editCYear),
     numberField("editCMonth", "作成日時 月", 1, 12, &S::editCMonth),
     numberField("editCDay", "作成日時 日", 1, 31, &S::editCDay),
     numberField("editCHour", "作成日時 時", 0, 23, &S::editCHour),
     numberField("editCMin", "作成日時 分", 0, 59, &S::editCMin),
     numberField("editCSec", "作成日時 秒", 0, 59, &S::editCSec),
+    flagField("ckboxCTime", "作成日時の変更", &S::ckboxCTime),
     flagField("ckboxCNowTime", "作成日時 現在の日時を設定", &S::ckboxCNowTime, ckboxCNowTimeClick),
     flagField("ckboxCZero", "作成日時 時間のゼロ設定", &S::ckboxCZero, zeroClick<ckboxCZeroClick>),
 
-    flagField("ckboxUTime", "更新日時の変更", &S::ckboxUTime),
     numberField("editUYear", "更新日時 年", 2000, 3000, &S::editUYear),
     numberField("editUMonth", "更新日時 月", 1, 12, &S::editUMonth),
     numberField("editUDay", "更新日時 日", 1, 31, &S::editUDay),
     numberField("editUHour", "更新日時 時", 0, 23, &S::editUHour),
     numberField("editUMin", "更新日時 分", 0, 59, &S::editUMin),
     numberField("editUSec", "更新日時 秒", 0, 59, &S::editUSec),
+    flagField("ckboxUTime", "更新日時の変更", &S::ckboxUTime),
     flagField("ckboxUNowTime", "更新日時 現在の日時を設定", &S::ckboxUNowTime, ckboxUNowTimeClick),
     flagField("ckboxUZero", "更新日時 時間のゼロ設定", &S::ckboxUZero, zeroClick<ckboxUZeroClick>),
 };

@@ -1,0 +1,71 @@
+#include "ui/NewNamePreview.h"
+
+#include "engine/NewNameBuilder.h"
+#include "platform/FolderListing.h"
+#include "run/ConversionRun.h"
+#include "ui/NewNameModel.h"
+
+namespace zenkaru {
+
+NewNamePreview::NewNamePreview(QObject* parent) : QObject(parent), m_model(new NewNameModel(this)) {}
+
+NewNamePreview::Hold::~Hold()
+{
+    if (--m_preview.m_holds == 0 && m_preview.m_pending) {
+        m_preview.m_pending = false;
+        m_preview.rebuild();
+    }
+}
+
+void NewNamePreview::rebuild()
+{
+    if (m_holds > 0 || !m_feed) {
+        m_pending = m_holds > 0;
+        return;
+    }
+    const PreviewInputs in = m_feed();
+    std::optional<PatternError> error;
+    m_model->update([&](std::vector<NewNameEntry>& rows) {
+        error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
+    });
+    m_patternError = std::move(error);
+    check(in);
+}
+
+void NewNamePreview::checkConflicts()
+{
+    if (m_holds > 0 || !m_feed) {
+        m_pending = m_holds > 0;
+        return;
+    }
+    check(m_feed());
+}
+
+void NewNamePreview::check(const PreviewInputs& in)
+{
+    if (!m_destinationNamesRead || in.destinationFolder != m_destinationNamesFolder) {
+        // A folder that cannot be read has no entries to collide with; the run tells why its rows fail.
+        std::vector<std::string> names;
+        ListFolderNames(in.destinationFolder, names);
+        m_destinationNames = NameSet(std::move(names));
+        m_destinationNamesFolder = in.destinationFolder;
+        m_destinationNamesRead = true;
+    }
+    if (m_patternError) {
+        // No names were built: the pattern's error says why, and there is nothing to check.
+        m_plan = RunPlan{};
+    } else {
+        PlanConversion(*in.targets, m_model->rows(),
+                       ChooseOperation(in.settings.ckboxDelete, in.sourceFolder, in.destinationFolder),
+                       in.sourceFolder == in.destinationFolder, m_destinationNames, m_plan);
+    }
+    m_model->setStates(m_plan.states);
+    emit checked();
+}
+
+void NewNamePreview::clear()
+{
+    m_model->clear();
+}
+
+} // namespace zenkaru

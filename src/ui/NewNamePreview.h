@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "engine/NameMessages.h"
+#include "engine/NameSet.h"
+#include "engine/RunPlan.h"
+#include "locale/TextPattern.h"
+#include "types/ConversionSettings.h"
+#include "types/DateTime.h"
+#include "types/ExtraSettings.h"
+#include "types/FileEntry.h"
+
+namespace zenkaru {
+
+class NewNameModel;
+
+// What the preview is made from, read from the window at each rebuild.
+struct PreviewInputs
+{
+    const std::vector<FileEntry>* targets = nullptr;
+    ConversionSettings settings;
+    ExtraSettings extra;
+    DateTime newCreationTime = 0.0;
+    DateTime newModificationTime = 0.0;
+    std::string sourceFolder;
+    std::string destinationFolder;
+};
+
+// The new-name list of the target rows and what the run would make of each row: the names, the
+// pattern's error when none could be made, and the plan with its conflicts against the
+// destination's names, which are read once per folder or listing, never per keystroke.
+class NewNamePreview final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NewNamePreview)
+
+public:
+    using Feed = std::function<PreviewInputs()>;
+
+    explicit NewNamePreview(QObject* parent = nullptr);
+
+    void setFeed(Feed feed) { m_feed = std::move(feed); }
+    NewNameModel& model() const { return *m_model; }
+    const RunPlan& plan() const { return m_plan; }
+    const std::optional<PatternError>& patternError() const { return m_patternError; }
+    int conflicts() const { return static_cast<int>(m_plan.conflicts); }
+
+    // Makes the names again, then checks them.
+    void rebuild();
+    // Plans the run of the current names again; the destination's names are read again when its
+    // folder changed or they were forgotten.
+    void checkConflicts();
+    // The folders' entries may have changed: the next check reads the destination's names again.
+    void forgetDestinationNames() { m_destinationNamesRead = false; }
+    void clear();
+
+    // Rebuilds asked for while held are made once when the last hold ends.
+    class Hold
+    {
+    public:
+        explicit Hold(NewNamePreview& preview) : m_preview(preview) { ++m_preview.m_holds; }
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        NewNamePreview& m_preview;
+    };
+
+signals:
+    // The names or their plan changed: the pattern's error and the count of conflicts may differ.
+    void checked();
+
+private:
+    void check(const PreviewInputs& in);
+
+    Feed m_feed;
+    NewNameModel* m_model;
+    std::optional<PatternError> m_patternError;
+    RunPlan m_plan;
+    NameSet m_destinationNames;
+    std::string m_destinationNamesFolder;
+    bool m_destinationNamesRead = false;
+    int m_holds = 0;
+    bool m_pending = false;
+};
+
+} // namespace zenkaru
