@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <set>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
 #include "platform/FolderListing.h"
@@ -29,6 +32,7 @@
 #include "run/ResultLog.h"
 #include "run/RunHistory.h"
 #include "run/RunJournal.h"
+#include "run/RunLocks.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
 #include "storage/FormatFile.h"
@@ -217,9 +221,16 @@ std::pair<std::string, std::string> requireFolders(const CommandLine& line)
 {
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
-    const std::string destination = line.destFolder.value_or(folder);
+    std::string destination = line.destFolder.value_or(folder);
     if (line.destFolder) {
         requireFolder(destination, "変換先フォルダを指定してください。");
+        // The source named in other words ("dir/", "./dir", a link to it) is the source: a rename.
+        struct stat a = {};
+        struct stat b = {};
+        if (::stat(folder.c_str(), &a) == 0 && ::stat(destination.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino) {
+            destination = folder;
+        }
     }
     return {folder, destination};
 }
@@ -387,6 +398,61 @@ void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest&
     }
 }
 
+std::string processText(int pid)
+{
+    return pid > 0 ? "別のプロセス（PID " + std::to_string(pid) + "）" : std::string("別のプロセス");
+}
+
+std::string logBusyText(int pid)
+{
+    return processText(pid) + "がこの変換ログを使用中です。--wait を付けると終わるのを待ちます。";
+}
+
+// One run or undo at a time per folder.
+void lockFolders(FolderLocks& locks, const std::vector<std::string>& folders, bool wait)
+{
+    if (locks.lock(folders, wait) == std::errc::resource_unavailable_try_again) {
+        throw CommandError{aboutFile(locks.heldFolder(), processText(locks.holder()) +
+                                                             "がこのフォルダで変換処理か元に戻す処理をしています。"
+                                                             "--wait を付けると終わるのを待ちます。")};
+    }
+}
+
+// SIGINT and SIGTERM end a run after its current row, for as long as the object lives.
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested.store(true);
+}
+
+class StopSignals final
+{
+public:
+    StopSignals()
+    {
+        g_stopRequested.store(false);
+        struct sigaction action = {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopSignals()
+    {
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
+};
+
+constexpr int kExitCancelled = 130;
+
 // --log FILE: a new file, or with --force an older journal written again; checked before any file
 // of the run is touched.
 void createLogJournal(const CommandLine& line, const ConversionRequest& request, RunJournal& journal)
@@ -406,7 +472,10 @@ void createLogJournal(const CommandLine& line, const ConversionRequest& request,
         }
     }
     const auto how = line.force ? AppendFile::Create::ReplaceExisting : AppendFile::Create::NewOnly;
-    if (const std::error_code error = journal.create(path, how)) {
+    if (const std::error_code error = journal.create(path, how, line.wait)) {
+        if (error == std::errc::resource_unavailable_try_again) {
+            throw CommandError{aboutFile(path, logBusyText(LockHolder(path)))};
+        }
         throw CommandError{aboutFile(path, "ログファイルを保存できません。", error)};
     }
 }
@@ -479,6 +548,8 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     request.newModificationTime = times.newModificationTime;
     request.safeOrder = !line.strictOrder;
 
+    FolderLocks locks;
+    lockFolders(locks, {request.sourceFolder, request.destinationFolder}, line.wait);
     RunJournal journal;
     if (line.logFile) {
         createLogJournal(line, request, journal);
@@ -494,9 +565,15 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
         }
     }
 
+    const StopSignals signals;
+    request.cancel = &g_stopRequested;
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
+    if (result.cancelled) {
+        err << aboutFile(journal.path(), "中止しました。ここまでの変換は記録され、元に戻せます。") << '\n';
+        return kExitCancelled;
+    }
     if (result.stopped) {
         err << aboutFile(journal.path(), kJournalStoppedText, result.journalError) << '\n';
         status = kExitSomeFailed;
@@ -520,24 +597,105 @@ std::string lastRunToUndo()
     return last->path;
 }
 
+// Where the undo of a saved log keeps its own record: named by what the log holds, so that the same
+// log undone again, wherever it lies, finds it.
+std::string savedLogUndoRecordPath(const std::vector<LogEntry>& rows)
+{
+    const std::string state = UserStateFolder();
+    if (state.empty()) {
+        return {};
+    }
+    std::uint64_t hash = 14695981039346656037ULL;
+    std::string line;
+    for (const LogEntry& row : rows) {
+        line.clear();
+        AppendLogLine(line, row);
+        for (const char c : line) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+    }
+    std::array<char, 24> name{};
+    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return state + "/zenkaru/undos/" + name.data() + ".log";
+}
+
+CommandError unreadableLog(const std::string& path, std::error_code error)
+{
+    return {aboutFile(path,
+                      error == std::errc::operation_not_supported ? "通常のファイルではありません。"
+                                                                  : "ログファイルを読み込めません。",
+                      error == std::errc::operation_not_supported ? std::error_code() : error)};
+}
+
+// Opens the undo's own record, before anything is touched: an undo that could not record its steps
+// could neither be continued nor be known as done.
+void openUndoRecord(UndoRecorder& recorder, const std::string& recordPath, const std::string& logPath, bool journal,
+                    bool wait)
+{
+    if (recordPath.empty()) {
+        throw CommandError{
+            aboutFile(logPath, "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。")};
+    }
+    std::error_code error;
+    if (journal) {
+        error = recorder.openJournal(recordPath, wait);
+    } else {
+        std::string folder;
+        std::string name;
+        SplitPath(recordPath, folder, name);
+        error = MakeFolders(folder, 0700);
+        if (!error) {
+            error = recorder.openRecord(recordPath, logPath, wait);
+        }
+    }
+    if (error == std::errc::resource_unavailable_try_again) {
+        throw CommandError{aboutFile(logPath, logBusyText(LockHolder(recordPath)))};
+    }
+    if (error) {
+        throw CommandError{aboutFile(recordPath, "元に戻したことを記録できないため、元に戻しません。", error)};
+    }
+}
+
 int undoCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const std::string path = line.last ? lastRunToUndo() : line.operands.front();
-    std::string text;
-    if (const std::error_code error = ReadRegularFile(path, text)) {
-        throw CommandError{aboutFile(path,
-                                     error == std::errc::operation_not_supported ? "通常のファイルではありません。"
-                                                                                 : "ログファイルを読み込めません。",
-                                     error == std::errc::operation_not_supported ? std::error_code() : error)};
+    std::array<std::uint8_t, 64> start{};
+    std::size_t startLength = 0;
+    if (const std::error_code error = ReadFileStart(path, start, startLength);
+        error && error != std::errc::operation_not_supported) {
+        throw unreadableLog(path, error);
     }
+    int descriptor = -1;
+    if (const std::error_code error = OpenRegularFileForReading(path, descriptor)) {
+        throw unreadableLog(path, error);
+    }
+    ::close(descriptor);
+    const bool journal = IsJournalText(std::string_view(reinterpret_cast<const char*>(start.data()), startLength));
 
+    // A journal is locked before it is read: a run still writing it refuses the undo.
+    UndoRecorder recorder;
+    if (journal) {
+        openUndoRecord(recorder, path, path, true, line.wait);
+    }
+    std::optional<RunRecord> record;
     int errorLine = 0;
-    std::optional<RunRecord> record = ParseRunRecord(text, &errorLine);
+    if (const std::error_code error = ReadRunRecordFile(path, record, &errorLine)) {
+        throw unreadableLog(path, error);
+    }
     if (!record) {
         throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
     }
-    if (!record->undos.empty()) {
-        throw CommandError{aboutFile(path, "この変換はすでに元に戻されています。")};
+    if (!journal) {
+        const std::string recordPath = savedLogUndoRecordPath(record->rows);
+        openUndoRecord(recorder, recordPath, path, false, line.wait);
+        std::string text;
+        if (const std::error_code error = ReadRegularFile(recordPath, text); error || !ParseUndoRecord(text, *record)) {
+            throw CommandError{aboutFile(recordPath, "元に戻す処理の記録を読み込めません。", error)};
+        }
+    }
+    if (record->undone()) {
+        throw CommandError{aboutFile(path, "この変換はすでに元に戻されています（" + record->undos.back().time +
+                                               "）。ファイルは動かしません。")};
     }
     SettleUnfinishedRows(*record);
     std::vector<LogEntry>& rows = record->rows;
@@ -551,38 +709,94 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
         }
     }
     std::size_t refusedRow = 0;
-    if (const UndoRefusal refusal = CheckUndoRows(rows, &refusedRow); refusal != UndoRefusal::None) {
+    const UndoRefusal refusal =
+        journal ? CheckUndoRows(rows, &refusedRow, &record->sourceFolder, &record->destinationFolder)
+                : CheckUndoRows(rows, &refusedRow);
+    if (refusal != UndoRefusal::None) {
         throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + UndoRefusalText(refusal)};
     }
 
+    std::string source;
+    std::string destination;
+    if (!rows.empty()) {
+        std::string name;
+        SplitPath(rows.front().OldPath, source, name);
+        SplitPath(rows.front().NewPath, destination, name);
+    }
+    // Which run this is, before anything moves.
+    {
+        std::string about = "元に戻す変換: ";
+        about += journal ? record->startTime : std::string("保存されたログ");
+        about += '\t';
+        AppendShownText(about, journal ? record->sourceFolder : source, true);
+        about += '\t';
+        AppendShownText(about, journal ? record->destinationFolder : destination, true);
+        about += '\t' + std::to_string(rows.size()) + " 行\t";
+        AppendShownText(about, path, true);
+        err << about << '\n';
+    }
+    FolderLocks locks;
+    if (!rows.empty()) {
+        lockFolders(locks, {source, destination}, line.wait);
+    }
+
+    const EarlierUndos earlier = SettleEarlierUndos(*record);
+    if (const std::error_code error = recorder.begin(FormatDateTimeText(Clock::now()))) {
+        throw CommandError{aboutFile(path, "元に戻したことを記録できないため、元に戻しません。", error)};
+    }
+    for (const UndoStepLine& settled : earlier.settled) {
+        recorder.outcome(settled.row, settled.kind, settled.error);
+    }
+
     const int found = static_cast<int>(rows.size());
+    const std::vector<LogEntry> shown = rows; // the failed rows are named by path afterwards
     // A run's own record holds its steps as they were made, temporary names included: undone exactly
     // from its last. A saved log holds one row per target in list order: undone as one plan.
-    const UndoOrder order = record->journal || line.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
-    const UndoResult result = UndoConversion(rows, record->copies, order);
+    const UndoOrder order = journal || line.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
+    const UndoResult result = UndoConversion(rows, record->identities, order, &recorder, &earlier);
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }
-    if (record->journal) {
-        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
-        if (const std::error_code error = MarkJournalUndone(path, undo)) {
-            err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
-        }
+    for (const auto& [row, reason] : result.failures) {
+        std::string name;
+        AppendShownText(name, shown[row].NewPath, true);
+        err << name << ": " << ErrorReasonText(reason) << '\n';
+    }
+    if (result.recordError) {
+        err << aboutFile(path, "元に戻す処理を記録できなくなったため、途中で止めました。もう一度実行すると続きから戻します。",
+                         result.recordError)
+            << '\n';
+        output.out << terminalLines(UndoResultText(result)) << '\n';
+        return kExitSomeFailed;
+    }
+    const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
+    if (const std::error_code error = recorder.finish(undo)) {
+        err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
     }
     output.out << terminalLines(UndoResultText(result)) << '\n';
+    if (result.alreadyDone != 0) {
+        err << "前回の元に戻す処理で戻した " << result.alreadyDone << " 件はそのままにしました。\n";
+    }
     if (!record->complete()) {
         err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(found) +
                                    " 件を元に戻しました。")
             << '\n';
         return kExitSomeFailed;
     }
-    return result.failed == 0 ? kExitDone : kExitSomeFailed;
+    return result.failed == 0 && result.copiesLeft == 0 ? kExitDone : kExitSomeFailed;
 }
 
 std::string runState(const RunSummary& run)
 {
     if (run.undone) {
         return "元に戻し済み";
+    }
+    if (run.partlyUndone) {
+        // Files put back of those the last finished undo handled; unknown while an undo was cut short.
+        const JournalUndo& undo = run.lastUndo;
+        return undo.rows == 0 ? "一部元に戻し済み"
+                              : "一部元に戻し済み(" + std::to_string(undo.rows - undo.skipped - undo.failed) + "/" +
+                                    std::to_string(undo.rows) + ")";
     }
     if (!run.complete) {
         return "記録途中";
@@ -598,20 +812,21 @@ int historyCommand(const Output& output)
     if (error) {
         throw CommandError{aboutFile(folder, "変換ログを読み込めません。", error)};
     }
+    const bool shown = output.terminal && output.recordEnd == '\n';
     std::string buffer;
     for (const RunSummary& run : runs) {
         buffer += run.startTime;
         buffer += '\t';
-        AppendShownText(buffer, run.sourceFolder, output.terminal);
+        AppendShownText(buffer, run.sourceFolder, shown);
         for (const int number : {run.rows, run.converted, run.failed}) {
             buffer += '\t';
-            buffer += std::to_string(number);
+            buffer += run.counted ? std::to_string(number) : std::string("-");
         }
         buffer += '\t';
         buffer += runState(run);
         buffer += '\t';
-        AppendShownText(buffer, run.path, output.terminal);
-        buffer += '\n';
+        AppendShownText(buffer, run.path, shown);
+        buffer += output.recordEnd;
     }
     output.out << buffer;
     return kExitDone;

@@ -1,5 +1,6 @@
 #include "run/ConversionRun.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -55,10 +56,12 @@ public:
         m_canSetCreation = request.ckboxCTime && CanSetCreationTime(m_destination);
         m_utcOffset = CurrentUtcOffsetSeconds();
         result.log.reserve(request.targets.size());
-        result.copies.reserve(request.targets.size());
+        result.identities.reserve(request.targets.size());
         if (journal != nullptr) {
+            const DateTime start = Clock::now();
+            const auto utc = static_cast<std::int64_t>(std::llround((start - 25569.0) * 86400.0)) - m_utcOffset;
             if (const std::error_code error =
-                    journal->begin(Clock::now(), request.sourceFolder, request.destinationFolder)) {
+                    journal->begin(start, utc, request.sourceFolder, request.destinationFolder)) {
                 stop(error);
             }
         }
@@ -71,22 +74,33 @@ public:
     bool convert(const RunStep& step)
     {
         LogEntry& row = addRow(step);
+        // Which file the old name holds now: it settles a killed run's last row, and a copy's
+        // original must still be this file when undo deletes the copy.
+        std::optional<FileIdentity> before;
+        if (EntryStatus status; !StatEntry(m_source, step.oldName, status)) {
+            before = identityOf(status);
+        }
         if (m_journal != nullptr) {
-            if (const std::error_code error = m_journal->intend(row)) {
+            if (const std::error_code error = m_journal->intend(row, before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.log.pop_back();
-                m_result.copies.pop_back();
+                m_result.identities.pop_back();
                 return stop(error);
             }
         }
-        std::optional<CopyFacts>& copy = m_result.copies.back();
-        if (call(step)) {
+        std::optional<RowIdentity>& identity = m_result.identities.back();
+        bool withoutFlag = false;
+        if (call(step, withoutFlag)) {
             fail(row);
         } else {
-            giveTimes(step, row, copy);
+            giveTimes(step, row, identity);
+            if (identity && step.operation == opCopy) {
+                identity->original = before;
+            }
         }
+        m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, copy);
+            m_journal->outcome(row, identity, withoutFlag);
         }
         return true;
     }
@@ -138,7 +152,12 @@ public:
         if (m_journal == nullptr || !m_journal->isOpen()) {
             return;
         }
-        const JournalEnd counts{{}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped};
+        const JournalEnd counts{{},
+                                m_result.rows,
+                                m_result.placeholders,
+                                m_result.failures,
+                                m_result.stopped,
+                                m_result.cancelled};
         if (const std::error_code error = m_journal->end(Clock::now(), counts); error && !m_result.stopped) {
             stop(error);
         }
@@ -146,25 +165,43 @@ public:
 
     bool stopped() const { return m_result.stopped; }
 
+    // Ends the run here when it was asked to; true then.
+    bool cancelRequested() const
+    {
+        if (m_request.cancel == nullptr || !m_request.cancel->load(std::memory_order_relaxed)) {
+            return false;
+        }
+        m_result.stopped = true;
+        m_result.cancelled = true;
+        return true;
+    }
+
 private:
+    static FileIdentity identityOf(const EntryStatus& status)
+    {
+        return {status.device, status.inode, status.size,
+                status.modifiedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.modifiedNanoseconds),
+                status.changedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.changedNanoseconds)};
+    }
+
     // The row as logged on success; fail() and giveTimes() settle it.
     LogEntry& addRow(const RunStep& step)
     {
         AppendLogItem(m_result.log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
                       step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
                       step.newCreated, step.newModified);
-        m_result.copies.emplace_back();
+        m_result.identities.emplace_back();
         return m_result.log.back();
     }
 
-    std::error_code call(const RunStep& step) const
+    std::error_code call(const RunStep& step, bool& withoutFlag) const
     {
         switch (step.operation) {
         case opCopy:
             return CopyNoReplace(m_source, step.oldName, m_destination, step.newName);
         case opRename:
         case opMove:
-            return MoveNoReplace(m_source, step.oldName, m_destination, step.newName);
+            return MoveNoReplace(m_source, step.oldName, m_destination, step.newName, &withoutFlag);
         }
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -179,17 +216,14 @@ private:
     // The time mode asked for, less a creation time the destination cannot take.
     int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
 
-    // The times the row's log says were given, and the facts of a copy.
-    void giveTimes(const RunStep& step, LogEntry& row, std::optional<CopyFacts>& copy)
+    // The times the row's log says were given, and which file the row left at its new path.
+    void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity)
     {
         const int written = SetEntryTimes(m_destination, step.newName, wantedTimes(), m_request.newCreationTime,
                                           m_request.newModificationTime);
         row.TimeMode.assign(1, static_cast<char>('0' + written));
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
-        if (!creationUnset && step.operation != opCopy) {
-            return;
-        }
         EntryStatus status;
         if (StatEntry(m_destination, step.newName, status)) {
             return;
@@ -200,9 +234,7 @@ private:
                                          : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
             row.NewCreated = FormatFileTimeText(created, m_utcOffset);
         }
-        if (step.operation == opCopy) {
-            copy = CopyFacts{status.size, status.modifiedSeconds};
-        }
+        identity = RowIdentity{identityOf(status), std::nullopt};
     }
 
     bool stop(std::error_code error)
@@ -234,7 +266,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
     RunRows rows(request, journal, result);
 
     static const NewNameEntry kNoNewName;
-    for (std::size_t i = 0; i < rowCount && !rows.stopped(); ++i) {
+    for (std::size_t i = 0; i < rowCount && !rows.stopped() && !rows.cancelRequested(); ++i) {
         const FileEntry& target = request.targets[i];
         if (target.isPlaceholder()) {
             ++result.placeholders;
@@ -297,11 +329,13 @@ public:
 
     bool toTemporary(std::size_t row) override
     {
-        return made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
+        m_inCycle = made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
+        return m_inCycle;
     }
 
     bool fromTemporary(std::size_t row) override
     {
+        m_inCycle = false;
         return made(m_stepRow[row], m_rows.convert(rename(row, m_plan.temporaryName, newName(row).Name)));
     }
 
@@ -312,10 +346,12 @@ public:
 
     bool temporaryBack(std::size_t row) override
     {
+        m_inCycle = false;
         return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
     }
 
-    bool stopped() const override { return m_rows.stopped(); }
+    // A cancel waits for a cycle that has begun to complete its turn.
+    bool stopped() const override { return m_rows.stopped() || (!m_inCycle && m_rows.cancelRequested()); }
 
     void finished(std::size_t, RowOutcome) override
     {
@@ -329,9 +365,9 @@ public:
     void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
     {
         std::vector<LogEntry> log;
-        std::vector<std::optional<CopyFacts>> copies;
+        std::vector<std::optional<RowIdentity>> identities;
         log.reserve(m_plan.states.size());
-        copies.reserve(m_plan.states.size());
+        identities.reserve(m_plan.states.size());
         m_result.failures = 0;
         for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
             std::optional<LogEntry> row = listRow(i, outcomes[i]);
@@ -339,12 +375,11 @@ public:
                 continue;
             }
             m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
-            copies.push_back(m_stepRow[i] != kNone && m_temporaryRow[i] == kNone ? m_result.copies[m_stepRow[i]]
-                                                                                 : std::nullopt);
+            identities.push_back(listIdentity(i, outcomes[i]));
             log.push_back(std::move(*row));
         }
         m_result.log = std::move(log);
-        m_result.copies = std::move(copies);
+        m_result.identities = std::move(identities);
     }
 
 private:
@@ -390,6 +425,18 @@ private:
         return m_result.log[index].ResultText != "ERROR";
     }
 
+    // The file at the list row's new path: its last step's, or the temporary name's where it stayed.
+    std::optional<RowIdentity> listIdentity(std::size_t i, RowOutcome outcome) const
+    {
+        if (m_temporaryRow[i] == kNone) {
+            return m_stepRow[i] != kNone ? m_result.identities[m_stepRow[i]] : std::nullopt;
+        }
+        if (outcome == RowOutcome::Done && m_stepRow[i] != kNone) {
+            return m_result.identities[m_stepRow[i]];
+        }
+        return outcome == RowOutcome::AtTemporaryName ? m_result.identities[m_temporaryRow[i]] : std::nullopt;
+    }
+
     std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const
     {
         const bool cycled = m_temporaryRow[i] != kNone;
@@ -433,6 +480,7 @@ private:
     const std::function<void()>& m_progress;
     std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
     std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
+    bool m_inCycle = false;
 };
 
 // The whole list planned against the destination as it is now, then carried out.

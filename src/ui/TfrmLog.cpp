@@ -42,7 +42,7 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
 
 TfrmLog::~TfrmLog() = default;
 
-void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies,
+void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<RowIdentity>> copies,
                      std::string journalPath)
 {
     m_rows->setRows(std::move(rows));

@@ -1743,7 +1743,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     }
 
     const QString summary = toQString(RunSummaryText(result));
-    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journal.path());
+    m_log->setRun(std::move(result.log), summary, std::move(result.identities), journal.path());
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);

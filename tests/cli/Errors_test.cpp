@@ -49,7 +49,7 @@ TEST(UsageErrors, RefuseAndTouchNothing)
                   "{dir}/missing\n指定されたフォルダがありません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", ""}, "変換元フォルダを指定してください。"},
         ErrorCase{{"run", "--dest", "{dir}/missing", "{dir}"}, "指定されたフォルダがありません。"},
-        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nNot a directory"},
+        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nフォルダではありません。"},
         ErrorCase{{"run", "{dir}", "a.txt", "nope.txt"}, "変換元フォルダにない名前です: nope.txt"},
         ErrorCase{{"run", "{dir}", "a.txt", "", "a.txt"}, "同じ名前が二度指定されています: a.txt"},
         ErrorCase{{"run", "{dir}/empty"}, "変換対象ファイルが選択されていません。"},

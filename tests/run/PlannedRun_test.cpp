@@ -185,7 +185,7 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         }
         EXPECT_EQ(oldPaths, expectedOldPaths) << "one row per target row, in list order";
         EXPECT_EQ(std::count(results.begin(), results.end(), "ERROR"), result.failures);
-        const UndoResult undo = UndoConversion(result.log, result.copies, UndoOrder::Planned);
+        const UndoResult undo = UndoConversion(result.log, result.identities, UndoOrder::Planned);
         EXPECT_EQ(undo.failed, 0);
         EXPECT_EQ(snapshot(folder), before) << "undone from the log";
 
@@ -196,13 +196,13 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
         ASSERT_TRUE(record);
         EXPECT_TRUE(record->complete());
-        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(UndoConversion(record->rows, record->identities, UndoOrder::LastToFirst).failed, 0);
         EXPECT_EQ(snapshot(folder), before) << "undone from the journal";
 
         // Row by row: the outcome of the strict order, undone from the last row.
         ConversionResult strict = runWithJournal(request(c, false), journals + "/" + std::to_string(++journalNumber));
         EXPECT_EQ(snapshot(folder), c.strictAfter) << "strict order";
-        UndoConversion(strict.log, strict.copies, UndoOrder::LastToFirst);
+        UndoConversion(strict.log, strict.identities, UndoOrder::LastToFirst);
         EXPECT_EQ(snapshot(folder), before) << "strict order undone";
     }
 }
@@ -264,7 +264,7 @@ TEST_F(PlannedRun, AKilledRunIsRecoveredFromItsJournal)
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value_or(""));
         ASSERT_TRUE(record);
         SettleUnfinishedRows(*record);
-        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(UndoConversion(record->rows, record->identities, UndoOrder::LastToFirst).failed, 0);
         EXPECT_EQ(snapshot(folder), before);
     }
     EXPECT_GT(killed, 10) << "the runs were killed part-way";
