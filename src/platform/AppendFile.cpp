@@ -52,7 +52,8 @@ std::error_code AppendFile::lock(bool wait)
 std::error_code AppendFile::create(const std::string& path, Create how, bool wait)
 {
     // O_NONBLOCK and O_NOFOLLOW: a FIFO is refused rather than waited on, a link never followed.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    // Read too: an undo record drops a cut last line before it adds its own.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     flags |= how == Create::NewOnly ? O_EXCL : 0;
     if (const std::error_code error = adopt(::open(path.c_str(), flags, 0666))) {
         return error;

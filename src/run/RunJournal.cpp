@@ -180,12 +180,7 @@ std::error_code MarkJournalUndone(const std::string& path, const JournalUndo& un
 
 std::error_code UndoRecorder::openJournal(const std::string& path, bool wait)
 {
-    if (const std::error_code error = m_file.openToExtend(path, wait)) {
-        return error;
-    }
-    // A journal cut short may end in the middle of a line, which its readers pass over: it held
-    // nothing that happened (an intent is written whole before its call), so it goes.
-    return m_file.dropPartialLine();
+    return m_file.openToExtend(path, wait);
 }
 
 std::error_code UndoRecorder::openRecord(const std::string& path, const std::string& logPath, bool wait)
@@ -211,6 +206,12 @@ std::error_code UndoRecorder::write(const std::string& line)
 
 std::error_code UndoRecorder::begin(const std::string& time)
 {
+    // A journal cut short may end in the middle of a line, which its readers pass over: it held
+    // nothing that happened (an intent is written whole before its call), so it goes. Only now,
+    // once the journal has been read whole: a file that is no journal is never cut.
+    if (const std::error_code error = m_file.dropPartialLine()) {
+        return error;
+    }
     m_line.assign(kUndoBeginTag);
     m_line += '\t';
     m_line += time;

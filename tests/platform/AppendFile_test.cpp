@@ -32,7 +32,7 @@ TEST(AppendFile, CreatesOnlyWhereItMay)
         {"old", AppendFile::Create::NewOnly, std::errc::file_exists},
         {"fifo", AppendFile::Create::NewOnly, std::errc::file_exists},
         // Opening a FIFO without a reader does not wait: it fails at once.
-        {"fifo", AppendFile::Create::ReplaceExisting, std::errc::no_such_device_or_address},
+        {"fifo", AppendFile::Create::ReplaceExisting, std::errc::operation_not_supported},
         {"link", AppendFile::Create::ReplaceExisting, std::errc::too_many_symbolic_link_levels},
         {"folder", AppendFile::Create::ReplaceExisting, std::errc::is_a_directory},
         {"missing/x", AppendFile::Create::NewOnly, std::errc::no_such_file_or_directory},
