@@ -381,7 +381,12 @@ EarlierUndos SettleEarlierUndos(const RunRecord& record)
             continue;
         }
         if (pending && pending->row == step.row && pending->kind == step.kind) {
+            // The temporary name is on the intent's line.
+            UndoStepLine outcome = step;
+            outcome.temporary = pending->temporary;
             pending.reset();
+            apply(outcome);
+            continue;
         }
         apply(step);
     }
