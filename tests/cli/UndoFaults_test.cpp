@@ -205,10 +205,10 @@ void UndoFaultTest::twoProcessesOnOneFolder()
         for (const auto& entry : std::filesystem::directory_iterator(runs, error)) {
             started = started || sizeOf(entry.path()) > 4096;
         }
-        if (started) {
+        if (started && run.running()) {
+            busy = true;
             undo = runCli({"undo", "--last"});
             second = runCli({"run", "--set", "cbboxFName=other_", src.path() + "/."});
-            busy = run.running();
         }
     }
     const int status = run.wait();
