@@ -123,10 +123,13 @@ void UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep()
     bool finished = false;
     int kills = 0;
     for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
-        // Somewhere among the undo's steps, each of which adds two short lines.
+        // Somewhere among the undo's steps, each of which adds two short lines; or at a random moment.
         const std::uint64_t at = sizeOf(journal) + std::uniform_int_distribution<std::uint64_t>(1, 300'000)(random);
+        const auto moment = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 200)(random));
         RunningCli undo({"undo", journal});
-        finished = !signalWhen(undo, SIGKILL, [&] { return sizeOf(journal) > at; });
+        finished = !signalWhen(undo, SIGKILL,
+                               [&] { return sizeOf(journal) > at || std::chrono::steady_clock::now() > moment; });
         kills += undo.wait() == -SIGKILL ? 1 : 0;
         ASSERT_EQ(snapshot(src.path()).size(), names.size()) << "no file lost, kill " << attempt;
     }
