@@ -569,6 +569,16 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     request.cancel = &g_stopRequested;
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
+    // Why each failed row failed, the window's sentences.
+    for (std::size_t i = 0; i < result.log.size() && i < result.reasons.size(); ++i) {
+        const RowFailure& reason = result.reasons[i];
+        if (result.log[i].ResultText != "ERROR" || (!reason.error && !reason.state)) {
+            continue;
+        }
+        std::string name;
+        AppendShownText(name, result.log[i].OldPath, true);
+        err << name << ": " << (reason.state ? RowStateText(*reason.state) : ErrorReasonText(reason.error)) << '\n';
+    }
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
     if (result.cancelled) {
         err << aboutFile(journal.path(), "中止しました。ここまでの変換は記録され、元に戻せます。") << '\n';

@@ -90,8 +90,9 @@ public:
         }
         std::optional<RowIdentity>& identity = m_result.identities.back();
         bool withoutFlag = false;
-        if (call(step, withoutFlag)) {
+        if (const std::error_code error = call(step, withoutFlag)) {
             fail(row);
+            m_result.reasons.back().error = error;
         } else {
             giveTimes(step, row, identity);
             if (identity && step.operation == opCopy) {
@@ -100,18 +101,19 @@ public:
         }
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, identity, withoutFlag);
+            m_journal->outcome(row, identity, withoutFlag, m_result.reasons.back());
         }
         return true;
     }
 
-    // Logs the step as failed without touching the disk.
-    void refuse(const RunStep& step)
+    // Logs the step as failed without touching the disk, for the reason the plan gives.
+    void refuse(const RunStep& step, RowState state)
     {
         LogEntry& row = addRow(step);
         fail(row);
+        m_result.reasons.back().state = state;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, std::nullopt);
+            m_journal->outcome(row, std::nullopt, false, m_result.reasons.back());
         }
     }
 
@@ -191,6 +193,7 @@ private:
                       step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
                       step.newCreated, step.newModified);
         m_result.identities.emplace_back();
+        m_result.reasons.emplace_back();
         return m_result.log.back();
     }
 
@@ -280,7 +283,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
                                newName.Created,
                                newName.Modified};
             if (!inStep || !IsPlainName(target.Name) || !IsPlainName(newName.Name)) {
-                rows.refuse(step);
+                rows.refuse(step, RowState::Invalid);
             } else if (!rows.convert(step)) {
                 break;
             }
@@ -323,7 +326,8 @@ public:
 
     void refuse(std::size_t row) override
     {
-        m_rows.refuse(step(row));
+        // A conflict's own state; a row of a broken cycle finds its new name still taken.
+        m_rows.refuse(step(row), IsConflict(m_plan.states[row]) ? m_plan.states[row] : RowState::Exists);
         m_stepRow[row] = m_result.log.size() - 1;
     }
 
@@ -366,6 +370,7 @@ public:
     {
         std::vector<LogEntry> log;
         std::vector<std::optional<RowIdentity>> identities;
+        std::vector<RowFailure> reasons;
         log.reserve(m_plan.states.size());
         identities.reserve(m_plan.states.size());
         m_result.failures = 0;
@@ -376,10 +381,12 @@ public:
             }
             m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
             identities.push_back(listIdentity(i, outcomes[i]));
+            reasons.push_back(listReason(i));
             log.push_back(std::move(*row));
         }
         m_result.log = std::move(log);
         m_result.identities = std::move(identities);
+        m_result.reasons = std::move(reasons);
     }
 
 private:
@@ -435,6 +442,17 @@ private:
             return m_result.identities[m_stepRow[i]];
         }
         return outcome == RowOutcome::AtTemporaryName ? m_result.identities[m_temporaryRow[i]] : std::nullopt;
+    }
+
+    // The reason of the row's step that failed: its last, else its move to the temporary name.
+    RowFailure listReason(std::size_t i) const
+    {
+        for (const std::size_t step : {m_stepRow[i], m_temporaryRow[i]}) {
+            if (step != kNone && (m_result.reasons[step].error || m_result.reasons[step].state)) {
+                return m_result.reasons[step];
+            }
+        }
+        return {};
     }
 
     std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const

@@ -47,6 +47,8 @@ struct ConversionResult
     // One per log row: which file a converted row left at its new path (and for a copy, which file
     // it copied), what undo checks before it touches that path.
     std::vector<std::optional<RowIdentity>> identities;
+    // One per log row: why a failed row failed (the system's reason, or the plan's state).
+    std::vector<RowFailure> reasons;
     int rows = 0;                                 // target rows handled: all of them unless stopped
     int placeholders = 0;
     int failures = 0;

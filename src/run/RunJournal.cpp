@@ -116,9 +116,13 @@ std::error_code RunJournal::intend(const LogEntry& row, const std::optional<File
     return {};
 }
 
-void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback)
+void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback,
+                         const RowFailure& reason)
 {
     AppendLogLine(m_buffer, row);
+    if (reason.error || reason.state) {
+        AppendReason(m_buffer, reason);
+    }
     if (identity) {
         AppendIdentity(m_buffer, *identity);
     }

@@ -47,7 +47,8 @@ public:
                           const std::string& destinationFolder);
     // `before`: the file at the row's old path, by which a killed run's last row is settled.
     std::error_code intend(const LogEntry& row, const std::optional<FileIdentity>& before = std::nullopt);
-    void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false);
+    void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false,
+                 const RowFailure& reason = {});
     std::error_code end(DateTime endTime, const JournalEnd& counts);
 
 private:

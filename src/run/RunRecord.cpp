@@ -246,6 +246,23 @@ private:
             }
             return true;
         }
+        if (line.starts_with(kReasonTag) && line.size() > kReasonTag.size() && line[kReasonTag.size()] == '\t') {
+            const std::vector<std::string_view> fields = splitTabs(line);
+            int error = 0;
+            if (fields.size() < 3 || !readNumber(fields[1], error) || m_pending || !m_lastWasOutcome) {
+                return false;
+            }
+            if (!m_countOnly) {
+                RowFailure& reason = m_record.reasons.back();
+                reason.error = error != 0 ? std::error_code(error, std::system_category()) : std::error_code();
+                for (const RowState state : {RowState::Duplicate, RowState::Exists, RowState::Invalid, RowState::TooLong}) {
+                    if (RowStateCode(state) == fields[2]) {
+                        reason.state = state;
+                    }
+                }
+            }
+            return true;
+        }
         if (line == kFallbackTag) {
             if (m_pending || !m_lastWasOutcome) {
                 return false;
@@ -283,6 +300,7 @@ private:
         m_record.rows.push_back(std::move(row));
         m_record.identities.emplace_back();
         m_record.fallback.push_back(false);
+        m_record.reasons.emplace_back();
     }
 
     void settlePending()
@@ -297,6 +315,7 @@ private:
                 m_record.rows.push_back(std::move(*m_pending));
                 m_record.identities.emplace_back();
                 m_record.fallback.push_back(false);
+                m_record.reasons.emplace_back();
             }
             m_pending.reset();
         }
@@ -562,6 +581,18 @@ void AppendIdentity(std::string& out, const RowIdentity& identity)
     appendIdentityFields(out, identity.made);
     if (identity.original) {
         appendIdentityFields(out, *identity.original);
+    }
+    out += "\r\n";
+}
+
+void AppendReason(std::string& out, const RowFailure& reason)
+{
+    out += kReasonTag;
+    out += '\t';
+    appendNumber(out, reason.error.value());
+    out += '\t';
+    if (reason.state) {
+        out += RowStateCode(*reason.state);
     }
     out += "\r\n";
 }

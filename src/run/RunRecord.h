@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RunPlan.h"
 #include "types/LogEntry.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ namespace zenkaru {
 //                                  after a converted row: which file the run left at its new path,
 //                                  and for a copy which file it was copied from; undo touches a path
 //                                  only while it holds that file
+//   #ERR\t<error>\t<state>          after a failed row: the system's error number (0 for none) and,
+//                                  for a row the plan refused, its state ("exists", "duplicate"...)
 //   #FALLBACK                      after a row whose rename had to check the name first, on a file
 //                                  system that refuses no-replace renames
 //   #END\t<end time>\t<rows>\t<placeholders>\t<failures>\t<stopped>   the end marker, with the
@@ -53,6 +56,7 @@ inline constexpr std::string_view kIntentPrefix = "> ";
 inline constexpr std::string_view kIdentityTag = "#ID";
 inline constexpr std::string_view kPreTag = "#PRE";
 inline constexpr std::string_view kFallbackTag = "#FALLBACK";
+inline constexpr std::string_view kReasonTag = "#ERR";
 inline constexpr std::string_view kEndTag = "#END";
 inline constexpr std::string_view kUndoBeginTag = "#UNDO";
 inline constexpr std::string_view kUndoIntentTag = "#U>";
@@ -80,6 +84,19 @@ struct RowIdentity
     std::optional<FileIdentity> original;
 
     bool operator==(const RowIdentity&) const = default;
+};
+
+// Why a row failed: the system's reason, or the plan's state for a row refused untouched.
+struct RowFailure
+{
+    std::error_code error;
+    std::optional<RowState> state;
+
+    // By the error's number: one read back from a journal is the system's, whatever it was made as.
+    bool operator==(const RowFailure& other) const
+    {
+        return error.value() == other.error.value() && state == other.state;
+    }
 };
 
 enum class JournalStop { None = 0, JournalFailed = 1, Cancelled = 2 };
@@ -139,6 +156,7 @@ struct RunRecord
     std::vector<LogEntry> rows;
     std::vector<std::optional<RowIdentity>> identities; // one per row
     std::vector<bool> fallback;                         // one per row: renamed by check-then-rename
+    std::vector<RowFailure> reasons;                    // one per row: why it failed, where it did
     // Rows whose intent was written but not their outcome: each reads as logged on success until
     // settled, with the file the row's old path held just before its call where the journal says.
     std::vector<std::size_t> unfinished;
@@ -186,5 +204,6 @@ void AppendUndoIntent(std::string& out, std::size_t row, UndoStepKind kind, std:
 void AppendUndoOutcome(std::string& out, std::size_t row, UndoStepKind kind, int error);
 void AppendIdentity(std::string& out, const RowIdentity& identity);
 void AppendPreIdentity(std::string& out, const FileIdentity& identity);
+void AppendReason(std::string& out, const RowFailure& reason);
 
 } // namespace zenkaru

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +92,7 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
 
     const std::string text = test::readFile(journalPath).value();
     const std::vector<std::string> lines = linesOf(text);
-    ASSERT_EQ(lines.size(), 14u) << text;
+    ASSERT_EQ(lines.size(), 16u) << text;
     EXPECT_TRUE(lines[0].starts_with("#ZENKARU-JOURNAL\t1\t")) << lines[0];
     EXPECT_NE(lines[0].find("\t" + src + "\t" + dst + "\t"), std::string::npos) << "then the UTC start: " << lines[0];
     // Before each call, which file the old name holds: a killed run's last row is settled by it.
@@ -111,10 +112,12 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
     EXPECT_TRUE(lines[5].starts_with("#PRE\t")) << lines[5];
     EXPECT_TRUE(lines[6].starts_with("> 0 COPY         0 ")) << "intent of the copy onto B";
     EXPECT_TRUE(lines[7].starts_with("0 COPY   ERROR 0 ")) << lines[7];
-    EXPECT_TRUE(lines[11].starts_with("#ID\t")) << lines[11];
-    EXPECT_TRUE(lines[12].starts_with("0 COPY   ERROR 0 ")) << "a name that leaves its folder: no intent";
-    EXPECT_TRUE(lines[13].starts_with("#END\t")) << lines[13];
-    EXPECT_TRUE(lines[13].ends_with("\t5\t1\t2\t0")) << lines[13];
+    EXPECT_EQ(lines[8], "#ERR\t" + std::to_string(EEXIST) + "\t") << "why it failed";
+    EXPECT_TRUE(lines[12].starts_with("#ID\t")) << lines[12];
+    EXPECT_TRUE(lines[13].starts_with("0 COPY   ERROR 0 ")) << "a name that leaves its folder: no intent";
+    EXPECT_EQ(lines[14], "#ERR\t0\tinvalid") << "refused by the plan";
+    EXPECT_TRUE(lines[15].starts_with("#END\t")) << lines[15];
+    EXPECT_TRUE(lines[15].ends_with("\t5\t1\t2\t0")) << lines[15];
 
     const std::optional<RunRecord> record = ParseRunRecord(text);
     ASSERT_TRUE(record);
@@ -123,6 +126,9 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
     EXPECT_EQ(record->sourceFolder, src);
     EXPECT_EQ(record->rows, result.log);
     EXPECT_EQ(record->identities, result.identities);
+    EXPECT_EQ(record->reasons, result.reasons);
+    EXPECT_EQ(result.reasons[1].error, std::errc::file_exists);
+    EXPECT_EQ(result.reasons[3].state, RowState::Invalid);
     ASSERT_TRUE(result.identities[0]);
     EXPECT_FALSE(result.identities[1]);
     EXPECT_EQ(record->end->rows, 5);
