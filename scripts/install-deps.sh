@@ -10,6 +10,8 @@ packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-
 # The Debian package and its checks: dpkg-shlibdeps (dpkg-dev, file), the desktop entry's and the
 # metainfo's validators, man to read the manual pages.
 packages+=(dpkg-dev file desktop-file-utils appstream man-db)
+# An exFAT volume through FUSE, for the tests of file systems without no-replace renames.
+packages+=(exfat-fuse exfatprogs)
 packages+=("$@")
 
 missing=()

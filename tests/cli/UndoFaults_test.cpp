@@ -2,6 +2,7 @@
 // written, logs undone twice, two processes on one folder, hand-made and hostile journals, SIGINT.
 // Each case ends by showing that no file was lost or moved twice.
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,7 @@ public:
     void sparseJournalOfATebibyte();
     void interruptedRunStopsAfterItsRow();
     void destinationNamingTheSourceInOtherWords();
+    void exfatThroughFuse();
 
 protected:
     StateFolder state;
@@ -332,6 +334,108 @@ void UndoFaultTest::destinationNamingTheSourceInOtherWords()
     }
 }
 
+bool runs(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a command prints, its last line feed dropped; empty when it fails.
+std::string outputOf(const std::string& command)
+{
+    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        text += buffer;
+    }
+    if (::pclose(pipe) != 0) {
+        return {};
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// An exFAT volume through FUSE, as a camera card is, for the object's lifetime: an image on a loop
+// device (fuse-exfat takes only a block device when run as root).
+class ExfatMount final
+{
+public:
+    explicit ExfatMount(const TempFolder& scratch) : m_image(scratch / "card.img"), m_folder(scratch / "card")
+    {
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "/dev/fuse is missing";
+            return;
+        }
+        if (!runs("command -v mkfs.exfat") || !runs("command -v mount.exfat-fuse")) {
+            m_why = "exfatprogs or exfat-fuse is not installed (scripts/install-deps.sh)";
+            return;
+        }
+        std::filesystem::create_directory(m_folder);
+        if (!runs("truncate -s 16M " + m_image) || !runs("mkfs.exfat " + m_image)) {
+            m_why = "no exFAT image could be made";
+            return;
+        }
+        m_device = outputOf("losetup -f --show " + m_image);
+        if (m_device.empty()) {
+            m_why = "no loop device here";
+            return;
+        }
+        if (!runs("mount.exfat-fuse " + m_device + " " + m_folder)) {
+            m_why = "the machine allows no FUSE mount here";
+            return;
+        }
+        m_mounted = true;
+    }
+    ~ExfatMount()
+    {
+        if (m_mounted && !runs("umount " + m_folder)) {
+            runs("umount -l " + m_folder);
+        }
+        if (!m_device.empty()) {
+            runs("losetup -d " + m_device);
+        }
+    }
+    ExfatMount(const ExfatMount&) = delete;
+    ExfatMount& operator=(const ExfatMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+    const std::string& folder() const { return m_folder; }
+
+private:
+    std::string m_image;
+    std::string m_folder;
+    std::string m_device;
+    std::string m_why;
+    bool m_mounted = false;
+};
+
+// Before, every file rename on an exFAT volume through FUSE failed (EINVAL to RENAME_NOREPLACE, and
+// no hard links), while preview showed nothing wrong.
+void UndoFaultTest::exfatThroughFuse()
+{
+    const TempFolder scratch;
+    const ExfatMount card(scratch);
+    if (!card.mounted()) {
+        GTEST_SKIP() << "no exFAT FUSE mount: " << card.why();
+    }
+    const std::string folder = card.folder() + "/DCIM";
+    std::filesystem::create_directory(folder);
+    const std::vector<std::string> names = makeFiles(folder, 4);
+    const ProgramResult run = runCli(swapRun(folder, names, logs / "card.log"));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(readFile(folder + "/f00000"), "f00003");
+    EXPECT_NE(readFile(logs / "card.log").value().find("\r\n#FALLBACK\r\n"), std::string::npos)
+        << "the journal tells which rows checked the name first";
+    EXPECT_EQ(runCli({"undo", logs / "card.log"}).status, 0);
+    EXPECT_EQ(snapshot(folder), own(names));
+}
+
 const UndoFault kFaults[] = {
     {"KilledUndoContinues", &UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep},
     {"JournalThatCantBeWritten", &UndoFaultTest::journalThatCantBeWrittenIsNotUndone},
@@ -342,6 +446,7 @@ const UndoFault kFaults[] = {
     {"SparseJournalOfATebibyte", &UndoFaultTest::sparseJournalOfATebibyte},
     {"InterruptedRun", &UndoFaultTest::interruptedRunStopsAfterItsRow},
     {"DestinationNamingTheSource", &UndoFaultTest::destinationNamingTheSourceInOtherWords},
+    {"ExfatThroughFuse", &UndoFaultTest::exfatThroughFuse},
 };
 
 INSTANTIATE_TEST_SUITE_P(UndoFaults, UndoFaultTest, ::testing::ValuesIn(kFaults),
