@@ -35,6 +35,7 @@
 #include "run/RunLocks.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "run/UndoLog.h"
 #include "storage/FormatFile.h"
 #include "storage/RecordFile.h"
 
@@ -607,28 +608,6 @@ std::string lastRunToUndo()
     return last->path;
 }
 
-// Where the undo of a saved log keeps its own record: named by what the log holds, so that the same
-// log undone again, wherever it lies, finds it.
-std::string savedLogUndoRecordPath(const std::vector<LogEntry>& rows)
-{
-    const std::string state = UserStateFolder();
-    if (state.empty()) {
-        return {};
-    }
-    std::uint64_t hash = 14695981039346656037ULL;
-    std::string line;
-    for (const LogEntry& row : rows) {
-        line.clear();
-        AppendLogLine(line, row);
-        for (const char c : line) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        }
-    }
-    std::array<char, 24> name{};
-    std::snprintf(name.data(), name.size(), "%016llx", static_cast<unsigned long long>(hash));
-    return state + "/zenkaru/undos/" + name.data() + ".log";
-}
-
 CommandError unreadableLog(const std::string& path, std::error_code error)
 {
     return {aboutFile(path,
@@ -637,139 +616,69 @@ CommandError unreadableLog(const std::string& path, std::error_code error)
                       error == std::errc::operation_not_supported ? std::error_code() : error)};
 }
 
-// Opens the undo's own record, before anything is touched: an undo that could not record its steps
-// could neither be continued nor be known as done.
-void openUndoRecord(UndoRecorder& recorder, const std::string& recordPath, const std::string& logPath, bool journal,
-                    bool wait)
+// Why an undo did not start, as the command line says it; nothing was touched.
+CommandError undoStopError(const std::string& path, const UndoLogOutcome& undo)
 {
-    if (recordPath.empty()) {
-        throw CommandError{
-            aboutFile(logPath, "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。")};
+    switch (undo.stop) {
+    case UndoLogStop::Unreadable:
+        return unreadableLog(path, undo.error);
+    case UndoLogStop::BadLine:
+        return {path + ":" + std::to_string(undo.line) + ": 変換ログの行として読めません。"};
+    case UndoLogStop::LogBusy:
+        return {aboutFile(path, logBusyText(undo.holder))};
+    case UndoLogStop::FolderBusy:
+        return {aboutFile(undo.folder, processText(undo.holder) +
+                                           "がこのフォルダで変換処理か元に戻す処理をしています。"
+                                           "--wait を付けると終わるのを待ちます。")};
+    case UndoLogStop::NoRecordPlace:
+        return {aboutFile(path,
+                          "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。")};
+    case UndoLogStop::NotRecordable:
+        return {aboutFile(undo.recordPath, "元に戻したことを記録できないため、元に戻しません。", undo.error)};
+    case UndoLogStop::BadRecord:
+        return {aboutFile(undo.recordPath, "元に戻す処理の記録を読み込めません。", undo.error)};
+    case UndoLogStop::AlreadyUndone:
+        return {aboutFile(path, "この変換はすでに元に戻されています（" + undo.text + "）。ファイルは動かしません。")};
+    case UndoLogStop::BadTime:
+        return {path + ":" + std::to_string(undo.line) + ": 日付と時刻として読めません: " + undo.text};
+    case UndoLogStop::Refused:
+        return {path + ":" + std::to_string(undo.line) + ": " + UndoRefusalText(undo.refusal)};
+    case UndoLogStop::None:
+        break;
     }
-    std::error_code error;
-    if (journal) {
-        error = recorder.openJournal(recordPath, wait);
-    } else {
-        std::string folder;
-        std::string name;
-        SplitPath(recordPath, folder, name);
-        error = MakeFolders(folder, 0700);
-        if (!error) {
-            error = recorder.openRecord(recordPath, logPath, wait);
-        }
-    }
-    if (error == std::errc::resource_unavailable_try_again) {
-        throw CommandError{aboutFile(logPath, logBusyText(LockHolder(recordPath)))};
-    }
-    if (error) {
-        throw CommandError{aboutFile(recordPath, "元に戻したことを記録できないため、元に戻しません。", error)};
-    }
+    return {path};
 }
 
 int undoCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-    const std::string path = line.last ? lastRunToUndo() : line.operands.front();
-    std::array<std::uint8_t, 64> start{};
-    std::size_t startLength = 0;
-    if (const std::error_code error = ReadFileStart(path, start, startLength);
-        error && error != std::errc::operation_not_supported) {
-        throw unreadableLog(path, error);
-    }
-    int descriptor = -1;
-    if (const std::error_code error = OpenRegularFileForReading(path, descriptor)) {
-        throw unreadableLog(path, error);
-    }
-    ::close(descriptor);
-    const bool journal = IsJournalText(std::string_view(reinterpret_cast<const char*>(start.data()), startLength));
-
-    // A journal is locked before it is read: a run still writing it refuses the undo.
-    UndoRecorder recorder;
-    if (journal) {
-        openUndoRecord(recorder, path, path, true, line.wait);
-    }
-    std::optional<RunRecord> record;
-    int errorLine = 0;
-    if (const std::error_code error = ReadRunRecordFile(path, record, &errorLine)) {
-        throw unreadableLog(path, error);
-    }
-    if (!record) {
-        throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
-    }
-    if (!journal) {
-        const std::string recordPath = savedLogUndoRecordPath(record->rows);
-        openUndoRecord(recorder, recordPath, path, false, line.wait);
-        std::string text;
-        if (const std::error_code error = ReadRegularFile(recordPath, text); error || !ParseUndoRecord(text, *record)) {
-            throw CommandError{aboutFile(recordPath, "元に戻す処理の記録を読み込めません。", error)};
-        }
-    }
-    if (record->undone()) {
-        throw CommandError{aboutFile(path, "この変換はすでに元に戻されています（" + record->undos.back().time +
-                                               "）。ファイルは動かしません。")};
-    }
-    SettleUnfinishedRows(*record);
-    std::vector<LogEntry>& rows = record->rows;
-    // Everything is checked before the first file is touched, so that a damaged or foreign log
-    // changes nothing. Row numbers count rows, as a saved log holds one per line.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (const std::string* time : {&rows[i].OldCreated, &rows[i].OldModified}) {
-            if (!ParseDateTimeText(*time)) {
-                throw CommandError{path + ":" + std::to_string(i + 1) + ": 日付と時刻として読めません: " + *time};
-            }
-        }
-    }
-    std::size_t refusedRow = 0;
-    const UndoRefusal refusal =
-        journal ? CheckUndoRows(rows, &refusedRow, &record->sourceFolder, &record->destinationFolder)
-                : CheckUndoRows(rows, &refusedRow);
-    if (refusal != UndoRefusal::None) {
-        throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + UndoRefusalText(refusal)};
-    }
-
-    std::string source;
-    std::string destination;
-    if (!rows.empty()) {
-        std::string name;
-        SplitPath(rows.front().OldPath, source, name);
-        SplitPath(rows.front().NewPath, destination, name);
-    }
+    UndoLogRequest request;
+    request.path = line.last ? lastRunToUndo() : line.operands.front();
+    request.wait = line.wait;
+    request.strictOrder = line.strictOrder;
+    request.stateFolder = UserStateFolder();
+    const std::string& path = request.path;
     // Which run this is, before anything moves.
-    {
+    const UndoLogOutcome undo = UndoLogFile(request, [&](const UndoLogOutcome& run) {
         std::string about = "元に戻す変換: ";
-        about += journal ? record->startTime : std::string("保存されたログ");
+        about += run.journal ? run.startTime : std::string("保存されたログ");
         about += '\t';
-        AppendShownText(about, journal ? record->sourceFolder : source, true);
+        AppendShownText(about, run.sourceFolder, true);
         about += '\t';
-        AppendShownText(about, journal ? record->destinationFolder : destination, true);
-        about += '\t' + std::to_string(rows.size()) + " 行\t";
+        AppendShownText(about, run.destinationFolder, true);
+        about += '\t' + std::to_string(run.rowCount) + " 行\t";
         AppendShownText(about, path, true);
         err << about << '\n';
+    });
+    if (undo.stop != UndoLogStop::None) {
+        throw undoStopError(path, undo);
     }
-    FolderLocks locks;
-    if (!rows.empty()) {
-        lockFolders(locks, {source, destination}, line.wait);
-    }
-
-    const EarlierUndos earlier = SettleEarlierUndos(*record);
-    if (const std::error_code error = recorder.begin(FormatDateTimeText(Clock::now()))) {
-        throw CommandError{aboutFile(path, "元に戻したことを記録できないため、元に戻しません。", error)};
-    }
-    for (const UndoStepLine& settled : earlier.settled) {
-        recorder.outcome(settled.row, settled.kind, settled.error);
-    }
-
-    const int found = static_cast<int>(rows.size());
-    const std::vector<LogEntry> shown = rows; // the failed rows are named by path afterwards
-    // A run's own record holds its steps as they were made, temporary names included: undone exactly
-    // from its last. A saved log holds one row per target in list order: undone as one plan.
-    const UndoOrder order = journal || line.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
-    const UndoResult result = UndoConversion(rows, record->identities, order, &recorder, &earlier);
+    const UndoResult& result = undo.result;
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }
     for (const auto& [row, reason] : result.failures) {
         std::string name;
-        AppendShownText(name, shown[row].NewPath, true);
+        AppendShownText(name, undo.rows[row].NewPath, true);
         err << name << ": " << ErrorReasonText(reason) << '\n';
     }
     if (result.recordError) {
@@ -779,16 +688,15 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
         output.out << terminalLines(UndoResultText(result)) << '\n';
         return kExitSomeFailed;
     }
-    const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
-    if (const std::error_code error = recorder.finish(undo)) {
-        err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
+    if (undo.finishError) {
+        err << aboutFile(path, kUndoNotRecordedText, undo.finishError) << '\n';
     }
     output.out << terminalLines(UndoResultText(result)) << '\n';
     if (result.alreadyDone != 0) {
         err << "前回の元に戻す処理で戻した " << result.alreadyDone << " 件はそのままにしました。\n";
     }
-    if (!record->complete()) {
-        err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(found) +
+    if (!undo.complete) {
+        err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(undo.rowCount) +
                                    " 件を元に戻しました。")
             << '\n';
         return kExitSomeFailed;
