@@ -399,21 +399,16 @@ void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest&
     }
 }
 
-std::string processText(int pid)
-{
-    return pid > 0 ? "別のプロセス（PID " + std::to_string(pid) + "）" : std::string("別のプロセス");
-}
-
 std::string logBusyText(int pid)
 {
-    return processText(pid) + "がこの変換ログを使用中です。--wait を付けると終わるのを待ちます。";
+    return OtherProcessText(pid) + "がこの変換ログを使用中です。--wait を付けると終わるのを待ちます。";
 }
 
 // One run or undo at a time per folder.
 void lockFolders(FolderLocks& locks, const std::vector<std::string>& folders, bool wait)
 {
     if (locks.lock(folders, wait) == std::errc::resource_unavailable_try_again) {
-        throw CommandError{aboutFile(locks.heldFolder(), processText(locks.holder()) +
+        throw CommandError{aboutFile(locks.heldFolder(), OtherProcessText(locks.holder()) +
                                                              "がこのフォルダで変換処理か元に戻す処理をしています。"
                                                              "--wait を付けると終わるのを待ちます。")};
     }
@@ -616,37 +611,17 @@ CommandError unreadableLog(const std::string& path, std::error_code error)
                       error == std::errc::operation_not_supported ? std::error_code() : error)};
 }
 
-// Why an undo did not start, as the command line says it; nothing was touched.
+// Why an undo did not start; nothing was touched.
 CommandError undoStopError(const std::string& path, const UndoLogOutcome& undo)
 {
-    switch (undo.stop) {
-    case UndoLogStop::Unreadable:
+    if (undo.stop == UndoLogStop::Unreadable) {
         return unreadableLog(path, undo.error);
-    case UndoLogStop::BadLine:
-        return {path + ":" + std::to_string(undo.line) + ": 変換ログの行として読めません。"};
-    case UndoLogStop::LogBusy:
-        return {aboutFile(path, logBusyText(undo.holder))};
-    case UndoLogStop::FolderBusy:
-        return {aboutFile(undo.folder, processText(undo.holder) +
-                                           "がこのフォルダで変換処理か元に戻す処理をしています。"
-                                           "--wait を付けると終わるのを待ちます。")};
-    case UndoLogStop::NoRecordPlace:
-        return {aboutFile(path,
-                          "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。")};
-    case UndoLogStop::NotRecordable:
-        return {aboutFile(undo.recordPath, "元に戻したことを記録できないため、元に戻しません。", undo.error)};
-    case UndoLogStop::BadRecord:
-        return {aboutFile(undo.recordPath, "元に戻す処理の記録を読み込めません。", undo.error)};
-    case UndoLogStop::AlreadyUndone:
-        return {aboutFile(path, "この変換はすでに元に戻されています（" + undo.text + "）。ファイルは動かしません。")};
-    case UndoLogStop::BadTime:
-        return {path + ":" + std::to_string(undo.line) + ": 日付と時刻として読めません: " + undo.text};
-    case UndoLogStop::Refused:
-        return {path + ":" + std::to_string(undo.line) + ": " + UndoRefusalText(undo.refusal)};
-    case UndoLogStop::None:
-        break;
     }
-    return {path};
+    std::string text = terminalLines(UndoLogStopText(path, undo));
+    if (undo.stop == UndoLogStop::LogBusy || undo.stop == UndoLogStop::FolderBusy) {
+        text += "--wait を付けると終わるのを待ちます。";
+    }
+    return {text};
 }
 
 int undoCommand(const CommandLine& line, const Output& output, std::ostream& err)
