@@ -5,11 +5,13 @@
 #include <QPushButton>
 
 #include "platform/Clock.h"
+#include "platform/UserFolders.h"
 #include "run/ErrorReason.h"
 #include "run/ResultLog.h"
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "run/UndoLog.h"
 #include "ui/LogModel.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
@@ -89,6 +91,26 @@ void TfrmLog::btnSaveClick()
 
 void TfrmLog::btnUndoClick()
 {
+    // A run's own journal is undone from the journal: step by step, written ahead, resumable.
+    if (!m_journalPath.empty()) {
+        UndoLogRequest request;
+        request.path = m_journalPath;
+        request.stateFolder = UserStateFolder();
+        const UndoLogOutcome undo = UndoLogFile(request);
+        if (undo.stop != UndoLogStop::None) {
+            m_dialogs.error(this, toQString(UndoLogStopText(m_journalPath, undo)));
+            return;
+        }
+        m_rows->takeRows();
+        m_copies.clear();
+        m_journalPath.clear();
+        QString text = toQString(UndoResultText(undo.result));
+        if (undo.result.recordError) {
+            text += QStringLiteral("\r\n") + toQString(kUndoNotRecordedText);
+        }
+        m_dialogs.message(this, text);
+        return;
+    }
     std::vector<LogEntry> rows = m_rows->takeRows();
     const UndoResult result = UndoConversion(rows, m_copies, m_undoOrder);
     if (result.refusal != UndoRefusal::None) {
@@ -102,15 +124,6 @@ void TfrmLog::btnUndoClick()
         return;
     }
     m_copies.clear();
-    // The run's journal says it was undone, so that the history does not offer it again.
-    if (!m_journalPath.empty()) {
-        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
-        if (const std::error_code failure = MarkJournalUndone(m_journalPath, undo)) {
-            m_dialogs.error(this, toQString(kUndoNotRecordedText) + QStringLiteral("\r\n") + toQString(m_journalPath) +
-                                      QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
-        }
-        m_journalPath.clear();
-    }
     m_dialogs.message(this, toQString(UndoResultText(result)));
 }
 
