@@ -89,19 +89,27 @@ public:
             }
         }
         std::optional<RowIdentity>& identity = m_result.identities.back();
+        std::optional<RowIdentity> journaled; // what the journal must be told after the row
         bool withoutFlag = false;
         if (const std::error_code error = call(step, withoutFlag)) {
             fail(row);
             m_result.reasons.back().error = error;
         } else {
-            giveTimes(step, row, identity);
+            // A rename keeps the file: the one named before the call is the one at the new name. A
+            // copy, and a move onto another file system, make a new one, looked at once made.
+            const bool newFile = step.operation == opCopy || m_source.device() != m_destination.device();
+            giveTimes(step, row, identity, newFile);
+            if (!newFile && before) {
+                identity = RowIdentity{*before, std::nullopt};
+            }
             if (identity && step.operation == opCopy) {
                 identity->original = before;
             }
+            journaled = newFile ? identity : std::nullopt;
         }
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, identity, withoutFlag, m_result.reasons.back());
+            m_journal->outcome(row, journaled, withoutFlag, m_result.reasons.back());
         }
         return true;
     }
@@ -220,13 +228,16 @@ private:
     int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
 
     // The times the row's log says were given, and which file the row left at its new path.
-    void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity)
+    void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity, bool newFile)
     {
         const int written = SetEntryTimes(m_destination, step.newName, wantedTimes(), m_request.newCreationTime,
                                           m_request.newModificationTime);
         row.TimeMode.assign(1, static_cast<char>('0' + written));
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
+        if (!creationUnset && !newFile) {
+            return;
+        }
         EntryStatus status;
         if (StatEntry(m_destination, step.newName, status)) {
             return;

@@ -229,8 +229,9 @@ private:
             return undo == UndoLine::Read;
         }
         if (line.starts_with(kPreTag)) {
+            const std::vector<std::string_view> fields = splitTabs(line);
             FileIdentity pre;
-            if (!readIdentityFields(splitTabs(line), 1, pre)) {
+            if (fields.size() < 3 || !readNumber(fields[1], pre.device) || !readNumber(fields[2], pre.inode)) {
                 return false;
             }
             m_pre = pre;
@@ -283,9 +284,15 @@ private:
         if (m_pending && !sameRow(*m_pending, *row)) {
             return false;
         }
+        // A rename keeps its file: the one its intent named, unless an #ID line says otherwise.
+        const bool renamed = m_pending && row->Operation != "0" && row->ResultText != "ERROR";
         m_pending.reset();
         m_pre.reset();
         addRow(std::move(*row));
+        if (renamed && m_pendingIdentity && !m_countOnly) {
+            m_record.identities.back() = RowIdentity{*m_pendingIdentity, std::nullopt};
+        }
+        m_pendingIdentity.reset();
         m_lastWasOutcome = true;
         return true;
     }
@@ -600,7 +607,10 @@ void AppendReason(std::string& out, const RowFailure& reason)
 void AppendPreIdentity(std::string& out, const FileIdentity& identity)
 {
     out += kPreTag;
-    appendIdentityFields(out, identity);
+    out += '\t';
+    appendNumber(out, static_cast<long long>(identity.device));
+    out += '\t';
+    appendNumber(out, static_cast<long long>(identity.inode));
     out += "\r\n";
 }
 

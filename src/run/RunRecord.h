@@ -16,14 +16,15 @@ namespace zenkaru {
 //
 //   #ZENKARU-JOURNAL\t1\t<start time>\t<source folder>\t<destination folder>\t<start, UTC seconds>
 //                                  the first line (journals of older versions lack the last field)
-//   #PRE\t<dev>\t<inode>\t<size>\t<modified ns>\t<changed ns>   the file at the row's old path, just before its intent
+//   #PRE\t<dev>\t<inode>           the file at the row's old path, just before its intent: a rename
+//                                  leaves that file at the new path
 //   > <log line>                   a row's intent, written before its file-system call: the row as
 //                                  it will be logged if the call succeeds
 //   <log line>                     the row's outcome, as the log shows it
 //   #ID\t<dev>\t<inode>\t<size>\t<modified ns>\t<changed ns>[\t<the same five of the original>]
-//                                  after a converted row: which file the run left at its new path,
-//                                  and for a copy which file it was copied from; undo touches a path
-//                                  only while it holds that file
+//                                  after a converted copy or a move to another file system: which
+//                                  file the run made at its new path, and for a copy which file it
+//                                  copied; undo touches a path only while it holds that file
 //   #ERR\t<error>\t<state>          after a failed row: the system's error number (0 for none) and,
 //                                  for a row the plan refused, its state ("exists", "duplicate"...)
 //   #FALLBACK                      after a row whose rename had to check the name first, on a file

@@ -103,10 +103,10 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
                std::to_string(s.st_ctim.tv_sec * 1'000'000'000LL + s.st_ctim.tv_nsec);
     };
     const std::string aIdentity = identity(a);
-    EXPECT_EQ(lines[1], "#PRE\t" + aIdentity);
+    EXPECT_EQ(lines[1], "#PRE\t" + std::to_string(a.st_dev) + "\t" + std::to_string(a.st_ino));
     EXPECT_EQ(lines[2], "> " + FormatLogLine(result.log[0]).substr(0, lines[3].size()));
     EXPECT_EQ(lines[3] + "\r\n", FormatLogLine(result.log[0]));
-    // After a converted row, which file it made, and for a copy which file it copied.
+    // After a converted copy, which file it made and which file it copied.
     const struct stat copy = test::statOf(dst + "/A");
     EXPECT_EQ(lines[4], "#ID\t" + identity(copy) + "\t" + aIdentity);
     EXPECT_TRUE(lines[5].starts_with("#PRE\t")) << lines[5];
