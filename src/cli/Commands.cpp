@@ -573,7 +573,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
         }
         std::string name;
         AppendShownText(name, result.log[i].OldPath, true);
-        err << name << ": " << (reason.state ? RowStateText(*reason.state) : ErrorReasonText(reason.error)) << '\n';
+        err << name << ": " << RowFailureText(reason) << '\n';
     }
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
     if (result.cancelled) {

@@ -1,5 +1,6 @@
 #include "run/RunMessages.h"
 
+#include "engine/NameMessages.h"
 #include "run/ErrorReason.h"
 
 namespace zenkaru {
@@ -39,6 +40,14 @@ std::string UndoRefusalText(UndoRefusal refusal)
         break;
     }
     return {};
+}
+
+std::string RowFailureText(const RowFailure& reason)
+{
+    if (reason.state) {
+        return RowStateText(*reason.state);
+    }
+    return reason.error ? ErrorReasonText(reason.error) : std::string();
 }
 
 std::string OtherProcessText(int pid)
