@@ -657,7 +657,8 @@ int undoCommand(const CommandLine& line, const Output& output, std::ostream& err
         err << name << ": " << ErrorReasonText(reason) << '\n';
     }
     if (result.recordError) {
-        err << aboutFile(path, "元に戻す処理を記録できなくなったため、途中で止めました。もう一度実行すると続きから戻します。",
+        err << aboutFile(path,
+                         "元に戻す処理を記録できなくなったため、途中で止めました。もう一度実行すると続きから戻します。",
                          result.recordError)
             << '\n';
         output.out << terminalLines(UndoResultText(result)) << '\n';

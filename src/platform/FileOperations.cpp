@@ -487,7 +487,8 @@ std::error_code StatEntry(const OpenFolder& folder, const std::string& name, Ent
     }
     struct statx info = {};
     if (::statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info) != 0) {
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+                &info) != 0) {
         return lastError();
     }
     status.mode = info.stx_mode;

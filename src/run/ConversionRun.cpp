@@ -162,12 +162,8 @@ public:
         if (m_journal == nullptr || !m_journal->isOpen()) {
             return;
         }
-        const JournalEnd counts{{},
-                                m_result.rows,
-                                m_result.placeholders,
-                                m_result.failures,
-                                m_result.stopped,
-                                m_result.cancelled};
+        const JournalEnd counts{
+            {}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped, m_result.cancelled};
         if (const std::error_code error = m_journal->end(Clock::now(), counts); error && !m_result.stopped) {
             stop(error);
         }

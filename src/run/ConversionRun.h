@@ -49,7 +49,7 @@ struct ConversionResult
     std::vector<std::optional<RowIdentity>> identities;
     // One per log row: why a failed row failed (the system's reason, or the plan's state).
     std::vector<RowFailure> reasons;
-    int rows = 0;                                 // target rows handled: all of them unless stopped
+    int rows = 0; // target rows handled: all of them unless stopped
     int placeholders = 0;
     int failures = 0;
     // The journal could not be written: the run stopped after the row whose record failed, or

@@ -170,8 +170,8 @@ bool summarize(const std::string& path, RunSummary& summary, std::int64_t utcOff
     RunRecord record;
     bool undoTail = false;
     if (ReadFileStart(path, head, headLength) || ReadRegularFileEnd(path, kTailBytes, tail, whole) ||
-        !ParseJournalEnds(std::string_view(reinterpret_cast<const char*>(head.data()), headLength), tail, whole,
-                          record, &undoTail)) {
+        !ParseJournalEnds(std::string_view(reinterpret_cast<const char*>(head.data()), headLength), tail, whole, record,
+                          &undoTail)) {
         return false;
     }
     if (!record.end && undoTail) {

@@ -42,8 +42,8 @@ std::error_code FolderLocks::lock(const std::vector<std::string>& folders, bool 
         first = false;
         last = identity;
         auto file = std::make_unique<LockFile>();
-        const std::string path = JoinPath(lockFolder, std::to_string(identity.first) + "-" +
-                                                          std::to_string(identity.second) + ".lock");
+        const std::string path =
+            JoinPath(lockFolder, std::to_string(identity.first) + "-" + std::to_string(identity.second) + ".lock");
         if (const std::error_code error = file->lock(path, wait)) {
             if (error == std::errc::resource_unavailable_try_again) {
                 m_holder = file->holder();

@@ -71,7 +71,8 @@ std::string UndoLogStopText(const std::string& path, const UndoLogOutcome& undo)
     case UndoLogStop::LogBusy:
         return about(path, OtherProcessText(undo.holder) + "がこの変換ログを使用中です。");
     case UndoLogStop::FolderBusy:
-        return about(undo.folder, OtherProcessText(undo.holder) + "がこのフォルダで変換処理か元に戻す処理をしています。");
+        return about(undo.folder,
+                     OtherProcessText(undo.holder) + "がこのフォルダで変換処理か元に戻す処理をしています。");
     case UndoLogStop::NoRecordPlace:
         return about(path, "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。");
     case UndoLogStop::NotRecordable:

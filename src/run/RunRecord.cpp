@@ -256,7 +256,8 @@ private:
             if (!m_countOnly) {
                 RowFailure& reason = m_record.reasons.back();
                 reason.error = error != 0 ? std::error_code(error, std::system_category()) : std::error_code();
-                for (const RowState state : {RowState::Duplicate, RowState::Exists, RowState::Invalid, RowState::TooLong}) {
+                for (const RowState state :
+                     {RowState::Duplicate, RowState::Exists, RowState::Invalid, RowState::TooLong}) {
                     if (RowStateCode(state) == fields[2]) {
                         reason.state = state;
                     }
@@ -501,8 +502,7 @@ bool ParseUndoRecord(std::string_view text, RunRecord& record)
     return !first;
 }
 
-bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsWhole, RunRecord& record,
-                      bool* undoTail)
+bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsWhole, RunRecord& record, bool* undoTail)
 {
     record = {};
     const std::size_t headEnd = head.find('\n');

@@ -101,8 +101,7 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b)
 class Reverser final
 {
 public:
-    Reverser(const LogEntry& first, UndoRecorder* recorder, UndoResult& result)
-        : m_recorder(recorder), m_result(result)
+    Reverser(const LogEntry& first, UndoRecorder* recorder, UndoResult& result) : m_recorder(recorder), m_result(result)
     {
         std::string name;
         std::string folder;
@@ -422,8 +421,7 @@ public:
     bool convert(std::size_t i) override
     {
         const Row& row = m_rows[i];
-        return keep(i, m_reverser.reverse(row.index, *row.entry, identity(i), row.current, row.created,
-                                          row.modified));
+        return keep(i, m_reverser.reverse(row.index, *row.entry, identity(i), row.current, row.created, row.modified));
     }
     void refuse(std::size_t) override {}
     bool toTemporary(std::size_t i) override
@@ -492,14 +490,12 @@ void undoPlanned(const std::vector<LogEntry>& rows, const std::vector<std::optio
         } else if (row.ResultText == "ERROR") {
             ++result.skipped;
         } else if (readCode(row.Operation) == 1 || readCode(row.Operation) == 2) {
-            moved.push_back({i, &row,
-                             state == UndoneState::AtTemporary ? earlier->temporary[i] : nameOf(row.NewPath),
+            moved.push_back({i, &row, state == UndoneState::AtTemporary ? earlier->temporary[i] : nameOf(row.NewPath),
                              created[i], modified[i]});
         } else if (isCopy(row) && !identityAt(identities, i)) {
             ++result.copiesLeft;
-        } else if (const std::error_code error =
-                       reverser.reverse(i, row, identityAt(identities, i), nameOf(row.NewPath), created[i],
-                                        modified[i])) {
+        } else if (const std::error_code error = reverser.reverse(i, row, identityAt(identities, i),
+                                                                  nameOf(row.NewPath), created[i], modified[i])) {
             noteFailure(result, i, error);
         }
     }

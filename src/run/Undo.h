@@ -29,8 +29,8 @@ struct UndoResult
     int rows = 0; // files, not steps: a swap's turn through the temporary name counts its two files
     int skipped = 0;
     int failed = 0;
-    int copiesLeft = 0;  // copies of a log that can't tell which file it made: left in place
-    int alreadyDone = 0; // rows an earlier undo of the same record had put back (counted in rows)
+    int copiesLeft = 0;   // copies of a log that can't tell which file it made: left in place
+    int alreadyDone = 0;  // rows an earlier undo of the same record had put back (counted in rows)
     bool stopped = false; // an old time text could not be read
     std::string badText;  // that text
     UndoRefusal refusal = UndoRefusal::None;

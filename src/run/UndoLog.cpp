@@ -161,8 +161,8 @@ UndoLogOutcome UndoLogFile(const UndoLogRequest& request, const std::function<vo
     outcome.rowCount = rows.size();
     outcome.complete = record->complete();
     FolderLocks locks;
-    if (!rows.empty() &&
-        locks.lock({source, destination}, request.wait, request.lockFolder) == std::errc::resource_unavailable_try_again) {
+    if (!rows.empty() && locks.lock({source, destination}, request.wait, request.lockFolder) ==
+                             std::errc::resource_unavailable_try_again) {
         outcome.holder = locks.holder();
         outcome.folder = locks.heldFolder();
         return stopped(std::move(outcome), UndoLogStop::FolderBusy);

@@ -59,14 +59,13 @@ struct UndoLogOutcome
     std::size_t rowCount = 0;
     bool complete = true; // false: a journal cut short, undone as far as it goes
 
-    UndoResult result;          // its failures name rows of `rows`
-    std::vector<LogEntry> rows; // as read
+    UndoResult result;           // its failures name rows of `rows`
+    std::vector<LogEntry> rows;  // as read
     std::error_code finishError; // the end marker could not be written
 };
 
 // `about` is called once the log is read and checked, before the first step.
-UndoLogOutcome UndoLogFile(const UndoLogRequest& request,
-                           const std::function<void(const UndoLogOutcome&)>& about = {});
+UndoLogOutcome UndoLogFile(const UndoLogRequest& request, const std::function<void(const UndoLogOutcome&)>& about = {});
 
 // Where the undo of a saved log keeps its own record: named by what the log holds, so that the same
 // log undone again, wherever it lies, finds it. Empty without a state folder.

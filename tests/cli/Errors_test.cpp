@@ -49,13 +49,16 @@ TEST(UsageErrors, RefuseAndTouchNothing)
                   "{dir}/missing\n指定されたフォルダがありません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", ""}, "変換元フォルダを指定してください。"},
         ErrorCase{{"run", "--dest", "{dir}/missing", "{dir}"}, "指定されたフォルダがありません。"},
-        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nフォルダではありません。"},
+        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"},
+                  "指定されたフォルダがありません。\nフォルダではありません。"},
         ErrorCase{{"run", "{dir}", "a.txt", "nope.txt"}, "変換元フォルダにない名前です: nope.txt"},
         ErrorCase{{"run", "{dir}", "a.txt", "", "a.txt"}, "同じ名前が二度指定されています: a.txt"},
         ErrorCase{{"run", "{dir}/empty"}, "変換対象ファイルが選択されていません。"},
         ErrorCase{
             {"run", "--format", "{dir}/missing.fmt", "{dir}"},
-            "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nファイルまたはフォルダが見つかりません。"},
+            "{dir}/"
+            "missing."
+            "fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", "--format", "{dir}/short.fmt", "{dir}"}, "変換設定データを読み込めません。"},
         ErrorCase{{"run", "--log", "{dir}/missing/run.log", "{dir}"}, "ログファイルを保存できません。"},
         ErrorCase{{"run", "--log"}, "--log の値を指定してください。"},

@@ -53,8 +53,8 @@ FolderSnapshot own(const std::vector<std::string>& names)
 std::vector<std::string> swapRun(const std::string& folder, const std::vector<std::string>& names,
                                  const std::string& journal)
 {
-    std::vector<std::string> args = {"run", "--log", journal, "--set", "cbboxFName=f", "--set", "editKeta=5",
-                                     "--set", "editSNo=0", folder};
+    std::vector<std::string> args = {"run",   "--log",      journal, "--set",     "cbboxFName=f",
+                                     "--set", "editKeta=5", "--set", "editSNo=0", folder};
     args.insert(args.end(), names.rbegin(), names.rend());
     return args;
 }
@@ -450,7 +450,9 @@ const UndoFault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(UndoFaults, UndoFaultTest, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<UndoFault>& fault) { return std::string(fault.param.name); });
+                         [](const ::testing::TestParamInfo<UndoFault>& fault) {
+                             return std::string(fault.param.name);
+                         });
 
 } // namespace
 } // namespace zenkaru::test

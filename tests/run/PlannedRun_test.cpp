@@ -325,8 +325,8 @@ TEST_F(PlannedRun, ACancelEndsTheRunAfterItsRowAndCompletesACycle)
 // the steps it made are not made again, so no file of a swap goes back twice.
 TEST_F(PlannedRun, AnUndoContinuesAndNeverRepeatsAStep)
 {
-    DiskCase c{"swaps and a chain", {{"a", "b"}, {"b", "a"}, {"c", "d"}, {"d", "e"}, {"x", "y"}, {"y", "x"}}, {}, {},
-               {}, {}};
+    DiskCase c{
+        "swaps and a chain", {{"a", "b"}, {"b", "a"}, {"c", "d"}, {"d", "e"}, {"x", "y"}, {"y", "x"}}, {}, {}, {}, {}};
     for (const UndoOrder order : {UndoOrder::LastToFirst, UndoOrder::Planned}) {
         for (int stepsBeforeStop = 0; stepsBeforeStop < 9; ++stepsBeforeStop) {
             SCOPED_TRACE(std::to_string(stepsBeforeStop) + " steps");

@@ -207,8 +207,8 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
     };
     const Case cases[] = {
         {head + "> " + a + c, 3},                     // an outcome of another row than the intent
-        {head + "#ID\t1\t2\t3\t4\t5\r\n", 2},     // an identity without a row
-        {head + a + "#ID\t1\tx\t3\t4\t5\r\n", 3}, // an identity that does not read
+        {head + "#ID\t1\t2\t3\t4\t5\r\n", 2},         // an identity without a row
+        {head + a + "#ID\t1\tx\t3\t4\t5\r\n", 3},     // an identity that does not read
         {head + a + end + c, 4},                      // a row after the end
         {head + a + end + end, 4},                    // two ends
         {head + "> 9 RENAME       0 x\r\n", 2},       // an intent that is no log line

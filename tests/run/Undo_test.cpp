@@ -320,7 +320,8 @@ TEST_F(UndoFixture, ACopyIsDeletedOnlyWhileItsOriginalIsThereAndItIsUnchanged)
         c.after(src + "/a", dst + "/b");
         const std::string copy = test::readFile(dst + "/b").value();
 
-        const UndoResult undo = c.withFacts ? UndoConversion(result.log, result.identities) : UndoConversion(result.log);
+        const UndoResult undo =
+            c.withFacts ? UndoConversion(result.log, result.identities) : UndoConversion(result.log);
         EXPECT_EQ(undo.failed, c.deleted || !c.withFacts ? 0 : 1);
         EXPECT_EQ(undo.copiesLeft, c.withFacts ? 0 : 1);
         EXPECT_EQ(test::exists(dst + "/b"), !c.deleted);
