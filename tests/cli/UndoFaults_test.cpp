@@ -100,6 +100,7 @@ public:
     void interruptedRunStopsAfterItsRow();
     void destinationNamingTheSourceInOtherWords();
     void exfatThroughFuse();
+    void forceOntoALogStillWritten();
 
 protected:
     StateFolder state;
@@ -436,6 +437,34 @@ void UndoFaultTest::exfatThroughFuse()
     EXPECT_EQ(snapshot(folder), own(names));
 }
 
+// Before, --force onto a log that another run was still writing left both records unreadable.
+void UndoFaultTest::forceOntoALogStillWritten()
+{
+    const std::vector<std::string> names = makeFiles(src.path(), 20'000);
+    TempFolder other;
+    writeFile(other / "x", "x");
+    const std::string journal = logs / "run.log";
+    RunningCli run({"run", "--log", journal, "--set", "cbboxFName=new_", "--set", "editKeta=5", src.path()});
+    ProgramResult forced;
+    bool tried = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!tried && run.running() && std::chrono::steady_clock::now() < deadline) {
+        if (sizeOf(journal) > 4096 && run.running()) {
+            tried = true;
+            forced = runCli({"run", "--log", journal, "--force", "--set", "cbboxFName=y", other.path()});
+        }
+    }
+    EXPECT_EQ(run.wait(), 0);
+    if (!tried) {
+        GTEST_SKIP() << "the run ended before a second one could be tried";
+    }
+    EXPECT_EQ(forced.status, 2) << forced.err;
+    EXPECT_NE(forced.err.find("がこの変換ログを使用中です"), std::string::npos) << forced.err;
+    EXPECT_EQ(snapshot(other.path()), (FolderSnapshot{{"x", "x"}}));
+    EXPECT_EQ(runCli({"undo", journal}).status, 0) << "the first run's record is whole";
+    EXPECT_EQ(snapshot(src.path()), own(names));
+}
+
 const UndoFault kFaults[] = {
     {"KilledUndoContinues", &UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep},
     {"JournalThatCantBeWritten", &UndoFaultTest::journalThatCantBeWrittenIsNotUndone},
@@ -447,6 +476,7 @@ const UndoFault kFaults[] = {
     {"InterruptedRun", &UndoFaultTest::interruptedRunStopsAfterItsRow},
     {"DestinationNamingTheSource", &UndoFaultTest::destinationNamingTheSourceInOtherWords},
     {"ExfatThroughFuse", &UndoFaultTest::exfatThroughFuse},
+    {"ForceOntoALogStillWritten", &UndoFaultTest::forceOntoALogStillWritten},
 };
 
 INSTANTIATE_TEST_SUITE_P(UndoFaults, UndoFaultTest, ::testing::ValuesIn(kFaults),
