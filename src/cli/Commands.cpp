@@ -126,6 +126,12 @@ void takeStoredTimes(const ConversionSettings& stored, Session& session)
 
 void loadFormatFile(const std::string& path, Session& session, std::ostream& err)
 {
+    // A device or a FIFO under the name would be read as settings (/dev/zero as all zeros), or wait.
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        throw CommandError{aboutFile(
+            path, "エラーが発生しました。\n変換設定データを読み込めません。\n通常のファイルではありません。")};
+    }
     // ReadWriteFormatFile's load, keeping the reason a file could not be read.
     std::array<std::uint8_t, kFormatFileSize> record{};
     std::size_t read = 0;

@@ -26,6 +26,10 @@ TEST(UsageErrors, RefuseAndTouchNothing)
 
     const std::array cases = {
         ErrorCase{{"run", "--set", "editFoo=1", "{dir}"}, "変換設定の項目名が正しくありません: editFoo"},
+        // A settings file that is no regular file is refused, as a log is (before, /dev/zero loaded as zeros).
+        ErrorCase{
+            {"run", "--format", "/dev/zero", "{dir}"},
+            "/dev/zero\nエラーが発生しました。\n変換設定データを読み込めません。\n通常のファイルではありません。"},
         ErrorCase{{"run", "--set", "editKeta=7", "{dir}"}, "editKeta の値は 1 から 6 までの整数で指定してください。"},
         ErrorCase{{"run", "--set", "editSNo=1x", "{dir}"}, "editSNo の値は 0 から 10000 までの整数"},
         ErrorCase{{"run", "--set", "editSubSNo=-1", "{dir}"}, "editSubSNo の値は 0 から 10000 までの整数"},
