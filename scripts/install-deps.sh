@@ -12,6 +12,8 @@ packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-
 packages+=(dpkg-dev file desktop-file-utils appstream man-db scdoc lintian)
 # The shells whose completions are shipped, to test them.
 packages+=(zsh fish)
+# An exFAT volume through FUSE, for the tests of file systems without no-replace renames.
+packages+=(exfat-fuse exfatprogs)
 packages+=("$@")
 
 missing=()

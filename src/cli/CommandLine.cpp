@@ -21,6 +21,7 @@ enum Option : unsigned {
     kNatural = 1 << 7,
     kStrictOrder = 1 << 8,
     kAll = 1 << 9,
+    kWait = 1 << 10,
 };
 
 struct OptionForm
@@ -41,6 +42,7 @@ constexpr std::array kOptions = {
     OptionForm{"--natural", kNatural, false},
     OptionForm{"--strict-order", kStrictOrder, false},
     OptionForm{"--all", kAll, false},
+    OptionForm{"--wait", kWait, false},
 };
 
 struct CommandForm
@@ -65,13 +67,14 @@ constexpr std::array kCommands = {
     CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
                 "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
                 "FOLDER [NAME...]"},
-    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder, 1, kAny,
+    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder | kWait, 1, kAny,
                 "変換元フォルダを指定してください。",
                 "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--strict-order] "
+                "[--wait] "
                 "[--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
-    CommandForm{"undo", kLast | kStrictOrder, 0, 1, "ログファイルを指定してください。",
-                "zenkaru-cli undo    [--strict-order] LOGFILE | --last"},
-    CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
+    CommandForm{"undo", kLast | kStrictOrder | kWait, 0, 1, "ログファイルを指定してください。",
+                "zenkaru-cli undo    [--strict-order] [--wait] LOGFILE | --last"},
+    CommandForm{"history", kNul, 0, 0, "", "zenkaru-cli history [-z]"},
     CommandForm{"save-format", kFormat | kSet, 1, 1, "保存するファイルを指定してください。",
                 "zenkaru-cli save-format [--format FILE] [--set FIELD=VALUE]... OUTFILE"},
 };
@@ -118,6 +121,8 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
         return {};
     case kAll:
         line.all = true;
+    case kWait:
+        line.wait = true;
         return {};
     }
     return {};
@@ -231,13 +236,18 @@ std::string HelpText()
                fail untouched; swaps and chains run in an order in which they succeed. The log
                holds one row per target, in list order.
   undo         ログファイルの変換を元に戻します。--last は最後の変換を元に戻します。
+               元に戻す手順も一つずつ記録するので、途中で止まった undo はもう一度実行すると
+               続きから元に戻します（戻したファイルを二度動かすことはありません）。
                Reverse the run recorded in a log file (a run's own log step by step from its
                last, a saved log as one plan so that chains and swaps come back); --last: the
-               newest run of the history that is not undone yet.
-  history      記録された変換（最新 100 件）を古い順に表示します（日時、変換元フォルダ、
-               処理対象、変換済、未変換、状態、ログファイルをタブ区切り）。
-               List the recorded runs, oldest first: time, source folder, rows, converted,
-               failed, state and log file, tab-separated.
+               newest run of the history that is not undone yet. Each step is recorded ahead,
+               so an undo that was stopped continues where it stopped when run again, and a
+               log that is undone already is refused.
+  history      記録された変換を古い順に表示します（日時、変換元フォルダ、処理対象、変換済、
+               未変換、状態、ログファイルをタブ区切り）。状態は 完了、中止、記録途中、
+               元に戻し済み、一部元に戻し済み(戻したファイル/処理対象)。
+               List the recorded runs, oldest first by their start: time, source folder, rows,
+               converted, failed, state and log file, tab-separated; -z ends each with NUL.
   save-format  変換設定を .fmt ファイルに保存します。
                Write the conversion settings as a .fmt file.
 
@@ -257,6 +267,9 @@ std::string HelpText()
                      List hidden files (names starting with ".") too; a hidden folder never.
   --strict-order     一行ずつ対象の順に変換します（元に戻すときは最後の行から）。
                      Convert row by row in list order; undo from the last row to the first.
+  --wait             同じフォルダや変換ログを別の処理が使用中なら、終わるのを待ちます。
+                     Wait while another run or undo works on the same folder or log
+                     (without it, refuse at once naming that process).
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 
@@ -274,6 +287,8 @@ NAME: 変換対象のファイル名を順に指定します。'' は空行（�
   1  一部のファイルが失敗、preview と check では変換できない行がある
      some files failed; for preview and check, some rows cannot be converted
   2  引数・設定・入力ファイルの誤り（何も変更していません） / bad arguments or input, nothing changed
+  130 SIGINT か SIGTERM で中止（その時の行まで記録され、元に戻せます）
+     stopped by SIGINT or SIGTERM after the current row; the run is recorded and can be undone
 
 変換設定の項目 / Fields (--set FIELD=VALUE; テキスト項目は値のまま / text fields take any text):
 )";

@@ -19,7 +19,8 @@ struct CommandLine
     std::optional<std::string> logFile;
     bool force = false;                // run: --log may write over an older journal
     bool last = false;                 // undo: the newest run not undone yet
-    bool nulTerminated = false;        // list, preview: -z
+    bool wait = false;                 // run, undo: wait for another run or undo on the same folder or log
+    bool nulTerminated = false;        // list, preview, check, history: -z
     std::vector<std::string> operands; // FOLDER and NAMEs, LOGFILE or OUTFILE
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <set>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
 #include "platform/FolderListing.h"
@@ -29,8 +32,10 @@
 #include "run/ResultLog.h"
 #include "run/RunHistory.h"
 #include "run/RunJournal.h"
+#include "run/RunLocks.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "run/UndoLog.h"
 #include "storage/FormatFile.h"
 #include "storage/RecordFile.h"
 
@@ -121,6 +126,12 @@ void takeStoredTimes(const ConversionSettings& stored, Session& session)
 
 void loadFormatFile(const std::string& path, Session& session, std::ostream& err)
 {
+    // A device or a FIFO under the name would be read as settings (/dev/zero as all zeros), or wait.
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        throw CommandError{aboutFile(
+            path, "エラーが発生しました。\n変換設定データを読み込めません。\n通常のファイルではありません。")};
+    }
     // ReadWriteFormatFile's load, keeping the reason a file could not be read.
     std::array<std::uint8_t, kFormatFileSize> record{};
     std::size_t read = 0;
@@ -220,9 +231,16 @@ std::pair<std::string, std::string> requireFolders(const CommandLine& line)
 {
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
-    const std::string destination = line.destFolder.value_or(folder);
+    std::string destination = line.destFolder.value_or(folder);
     if (line.destFolder) {
         requireFolder(destination, "変換先フォルダを指定してください。");
+        // The source named in other words ("dir/", "./dir", a link to it) is the source: a rename.
+        struct stat a = {};
+        struct stat b = {};
+        if (::stat(folder.c_str(), &a) == 0 && ::stat(destination.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino) {
+            destination = folder;
+        }
     }
     return {folder, destination};
 }
@@ -390,6 +408,56 @@ void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest&
     }
 }
 
+std::string logBusyText(int pid)
+{
+    return OtherProcessText(pid) + "がこの変換ログを使用中です。--wait を付けると終わるのを待ちます。";
+}
+
+// One run or undo at a time per folder.
+void lockFolders(FolderLocks& locks, const std::vector<std::string>& folders, bool wait)
+{
+    if (locks.lock(folders, wait) == std::errc::resource_unavailable_try_again) {
+        throw CommandError{aboutFile(locks.heldFolder(), OtherProcessText(locks.holder()) +
+                                                             "がこのフォルダで変換処理か元に戻す処理をしています。"
+                                                             "--wait を付けると終わるのを待ちます。")};
+    }
+}
+
+// SIGINT and SIGTERM end a run after its current row, for as long as the object lives.
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void requestStop(int)
+{
+    g_stopRequested.store(true);
+}
+
+class StopSignals final
+{
+public:
+    StopSignals()
+    {
+        g_stopRequested.store(false);
+        struct sigaction action = {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopSignals()
+    {
+        ::sigaction(SIGINT, &m_oldInt, nullptr);
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInt = {};
+    struct sigaction m_oldTerm = {};
+};
+
+constexpr int kExitCancelled = 130;
+
 // --log FILE: a new file, or with --force an older journal written again; checked before any file
 // of the run is touched.
 void createLogJournal(const CommandLine& line, const ConversionRequest& request, RunJournal& journal)
@@ -409,7 +477,10 @@ void createLogJournal(const CommandLine& line, const ConversionRequest& request,
         }
     }
     const auto how = line.force ? AppendFile::Create::ReplaceExisting : AppendFile::Create::NewOnly;
-    if (const std::error_code error = journal.create(path, how)) {
+    if (const std::error_code error = journal.create(path, how, line.wait)) {
+        if (error == std::errc::resource_unavailable_try_again) {
+            throw CommandError{aboutFile(path, logBusyText(LockHolder(path)))};
+        }
         throw CommandError{aboutFile(path, "ログファイルを保存できません。", error)};
     }
 }
@@ -482,6 +553,8 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     request.newModificationTime = times.newModificationTime;
     request.safeOrder = !line.strictOrder;
 
+    FolderLocks locks;
+    lockFolders(locks, {request.sourceFolder, request.destinationFolder}, line.wait);
     RunJournal journal;
     if (line.logFile) {
         createLogJournal(line, request, journal);
@@ -497,9 +570,25 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
         }
     }
 
+    const StopSignals signals;
+    request.cancel = &g_stopRequested;
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
+    // Why each failed row failed, the window's sentences.
+    for (std::size_t i = 0; i < result.log.size() && i < result.reasons.size(); ++i) {
+        const RowFailure& reason = result.reasons[i];
+        if (result.log[i].ResultText != "ERROR" || (!reason.error && !reason.state)) {
+            continue;
+        }
+        std::string name;
+        AppendShownText(name, result.log[i].OldPath, true);
+        err << name << ": " << RowFailureText(reason) << '\n';
+    }
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;
+    if (result.cancelled) {
+        err << aboutFile(journal.path(), "中止しました。ここまでの変換は記録され、元に戻せます。") << '\n';
+        return kExitCancelled;
+    }
     if (result.stopped) {
         err << aboutFile(journal.path(), kJournalStoppedText, result.journalError) << '\n';
         status = kExitSomeFailed;
@@ -523,69 +612,94 @@ std::string lastRunToUndo()
     return last->path;
 }
 
+CommandError unreadableLog(const std::string& path, std::error_code error)
+{
+    return {aboutFile(path,
+                      error == std::errc::operation_not_supported ? "通常のファイルではありません。"
+                                                                  : "ログファイルを読み込めません。",
+                      error == std::errc::operation_not_supported ? std::error_code() : error)};
+}
+
+// Why an undo did not start; nothing was touched.
+CommandError undoStopError(const std::string& path, const UndoLogOutcome& undo)
+{
+    if (undo.stop == UndoLogStop::Unreadable) {
+        return unreadableLog(path, undo.error);
+    }
+    std::string text = terminalLines(UndoLogStopText(path, undo));
+    if (undo.stop == UndoLogStop::LogBusy || undo.stop == UndoLogStop::FolderBusy) {
+        text += "--wait を付けると終わるのを待ちます。";
+    }
+    return {text};
+}
+
 int undoCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-    const std::string path = line.last ? lastRunToUndo() : line.operands.front();
-    std::string text;
-    if (const std::error_code error = ReadRegularFile(path, text)) {
-        throw CommandError{aboutFile(path,
-                                     error == std::errc::operation_not_supported ? "通常のファイルではありません。"
-                                                                                 : "ログファイルを読み込めません。",
-                                     error == std::errc::operation_not_supported ? std::error_code() : error)};
+    UndoLogRequest request;
+    request.path = line.last ? lastRunToUndo() : line.operands.front();
+    request.wait = line.wait;
+    request.strictOrder = line.strictOrder;
+    request.stateFolder = UserStateFolder();
+    const std::string& path = request.path;
+    // Which run this is, before anything moves.
+    const UndoLogOutcome undo = UndoLogFile(request, [&](const UndoLogOutcome& run) {
+        std::string about = "元に戻す変換: ";
+        about += run.journal ? run.startTime : std::string("保存されたログ");
+        about += '\t';
+        AppendShownText(about, run.sourceFolder, true);
+        about += '\t';
+        AppendShownText(about, run.destinationFolder, true);
+        about += '\t' + std::to_string(run.rowCount) + " 行\t";
+        AppendShownText(about, path, true);
+        err << about << '\n';
+    });
+    if (undo.stop != UndoLogStop::None) {
+        throw undoStopError(path, undo);
     }
-
-    int errorLine = 0;
-    std::optional<RunRecord> record = ParseRunRecord(text, &errorLine);
-    if (!record) {
-        throw CommandError{path + ":" + std::to_string(errorLine) + ": 変換ログの行として読めません。"};
-    }
-    if (!record->undos.empty()) {
-        throw CommandError{aboutFile(path, "この変換はすでに元に戻されています。")};
-    }
-    SettleUnfinishedRows(*record);
-    std::vector<LogEntry>& rows = record->rows;
-    // Everything is checked before the first file is touched, so that a damaged or foreign log
-    // changes nothing. Row numbers count rows, as a saved log holds one per line.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (const std::string* time : {&rows[i].OldCreated, &rows[i].OldModified}) {
-            if (!ParseDateTimeText(*time)) {
-                throw CommandError{path + ":" + std::to_string(i + 1) + ": 日付と時刻として読めません: " + *time};
-            }
-        }
-    }
-    std::size_t refusedRow = 0;
-    if (const UndoRefusal refusal = CheckUndoRows(rows, &refusedRow); refusal != UndoRefusal::None) {
-        throw CommandError{path + ":" + std::to_string(refusedRow + 1) + ": " + UndoRefusalText(refusal)};
-    }
-
-    const int found = static_cast<int>(rows.size());
-    // A run's own record holds its steps as they were made, temporary names included: undone exactly
-    // from its last. A saved log holds one row per target in list order: undone as one plan.
-    const UndoOrder order = record->journal || line.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
-    const UndoResult result = UndoConversion(rows, record->copies, order);
+    const UndoResult& result = undo.result;
     if (result.stopped) {
         throw CommandError{"日付と時刻として読めません: " + result.badText, kExitSomeFailed};
     }
-    if (record->journal) {
-        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
-        if (const std::error_code error = MarkJournalUndone(path, undo)) {
-            err << aboutFile(path, kUndoNotRecordedText, error) << '\n';
-        }
+    for (const auto& [row, reason] : result.failures) {
+        std::string name;
+        AppendShownText(name, undo.rows[row].NewPath, true);
+        err << name << ": " << ErrorReasonText(reason) << '\n';
+    }
+    if (result.recordError) {
+        err << aboutFile(path,
+                         "元に戻す処理を記録できなくなったため、途中で止めました。もう一度実行すると続きから戻します。",
+                         result.recordError)
+            << '\n';
+        output.out << terminalLines(UndoResultText(result)) << '\n';
+        return kExitSomeFailed;
+    }
+    if (undo.finishError) {
+        err << aboutFile(path, kUndoNotRecordedText, undo.finishError) << '\n';
     }
     output.out << terminalLines(UndoResultText(result)) << '\n';
-    if (!record->complete()) {
-        err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(found) +
+    if (result.alreadyDone != 0) {
+        err << "前回の元に戻す処理で戻した " << result.alreadyDone << " 件はそのままにしました。\n";
+    }
+    if (!undo.complete) {
+        err << aboutFile(path, "変換ログは途中で終わっています。記録されていた " + std::to_string(undo.rowCount) +
                                    " 件を元に戻しました。")
             << '\n';
         return kExitSomeFailed;
     }
-    return result.failed == 0 ? kExitDone : kExitSomeFailed;
+    return result.failed == 0 && result.copiesLeft == 0 ? kExitDone : kExitSomeFailed;
 }
 
 std::string runState(const RunSummary& run)
 {
     if (run.undone) {
         return "元に戻し済み";
+    }
+    if (run.partlyUndone) {
+        // Files put back of those the last finished undo handled; unknown while an undo was cut short.
+        const JournalUndo& undo = run.lastUndo;
+        return undo.rows == 0 ? "一部元に戻し済み"
+                              : "一部元に戻し済み(" + std::to_string(undo.rows - undo.skipped - undo.failed) + "/" +
+                                    std::to_string(undo.rows) + ")";
     }
     if (!run.complete) {
         return "記録途中";
@@ -601,20 +715,21 @@ int historyCommand(const Output& output)
     if (error) {
         throw CommandError{aboutFile(folder, "変換ログを読み込めません。", error)};
     }
+    const bool shown = output.terminal && output.recordEnd == '\n';
     std::string buffer;
     for (const RunSummary& run : runs) {
         buffer += run.startTime;
         buffer += '\t';
-        AppendShownText(buffer, run.sourceFolder, output.terminal);
+        AppendShownText(buffer, run.sourceFolder, shown);
         for (const int number : {run.rows, run.converted, run.failed}) {
             buffer += '\t';
-            buffer += std::to_string(number);
+            buffer += run.counted ? std::to_string(number) : std::string("-");
         }
         buffer += '\t';
         buffer += runState(run);
         buffer += '\t';
-        AppendShownText(buffer, run.path, output.terminal);
-        buffer += '\n';
+        AppendShownText(buffer, run.path, shown);
+        buffer += output.recordEnd;
     }
     output.out << buffer;
     return kExitDone;

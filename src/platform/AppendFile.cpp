@@ -1,7 +1,10 @@
 #include "platform/AppendFile.h"
 
+#include "platform/FileLock.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +40,25 @@ std::error_code AppendFile::adopt(int fd)
     return {};
 }
 
-std::error_code AppendFile::create(const std::string& path, Create how)
+std::error_code AppendFile::lock(bool wait)
+{
+    if (const std::error_code error = LockExclusive(m_fd.get(), wait)) {
+        m_fd.reset();
+        return error;
+    }
+    return {};
+}
+
+std::error_code AppendFile::create(const std::string& path, Create how, bool wait)
 {
     // O_NONBLOCK and O_NOFOLLOW: a FIFO is refused rather than waited on, a link never followed.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    // Read too: an undo record drops a cut last line before it adds its own.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     flags |= how == Create::NewOnly ? O_EXCL : 0;
     if (const std::error_code error = adopt(::open(path.c_str(), flags, 0666))) {
+        return error;
+    }
+    if (const std::error_code error = lock(wait)) {
         return error;
     }
     if (how == Create::ReplaceExisting && m_size != 0) {
@@ -56,9 +72,21 @@ std::error_code AppendFile::create(const std::string& path, Create how)
     return {};
 }
 
-std::error_code AppendFile::openToExtend(const std::string& path)
+std::error_code AppendFile::openToExtend(const std::string& path, bool wait)
 {
-    return adopt(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (const std::error_code error =
+            adopt(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW))) {
+        return error;
+    }
+    if (const std::error_code error = lock(wait)) {
+        return error;
+    }
+    // The size may have changed while waiting.
+    struct stat info = {};
+    if (::fstat(m_fd.get(), &info) == 0) {
+        m_size = static_cast<std::uint64_t>(info.st_size);
+    }
+    return {};
 }
 
 std::error_code AppendFile::dropPartialLine()

@@ -24,9 +24,13 @@ public:
     // NewOnly fails with file_exists when there is anything at `path`; ReplaceExisting empties a
     // regular file that is there (and creates one otherwise). Anything but a regular file is
     // refused with operation_not_supported, a folder with is_a_directory.
-    std::error_code create(const std::string& path, Create how);
-    // Opens an existing regular file to add to its end.
-    std::error_code openToExtend(const std::string& path);
+    //
+    // The file is held under an exclusive flock() for as long as it is open, so that two writers
+    // never share one record: one that another process holds is refused with
+    // resource_unavailable_try_again (before it is emptied), or waited for with `wait`.
+    std::error_code create(const std::string& path, Create how, bool wait = false);
+    // Opens an existing regular file to add to its end, locked as above.
+    std::error_code openToExtend(const std::string& path, bool wait = false);
     // Drops whatever follows the last line feed: the part of a line that a writer stopped in the
     // middle of, so that what is appended next starts on a line of its own.
     std::error_code dropPartialLine();
@@ -42,6 +46,7 @@ public:
 
 private:
     std::error_code adopt(int fd);
+    std::error_code lock(bool wait);
 
     FileDescriptor m_fd;
     std::uint64_t m_size = 0;

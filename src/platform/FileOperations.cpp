@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -382,8 +383,11 @@ std::error_code moveWithoutNoReplaceFlag(const OpenFolder& from, const std::stri
             return moveAcrossFileSystems(from, fromName, to, toName);
         }
         if (errno == EPERM || errno == EOPNOTSUPP) {
-            // No hard links here either; the rename's own answer says more.
-            return {renameError, std::system_category()};
+            // No hard links here either (exFAT, FAT, many FUSE file systems): the name is checked
+            // free, then renamed. The run holds the folder's lock, so only another program could
+            // take the name in between.
+            (void)renameError;
+            return renameIfFree(from.fd(), fromName.c_str(), to.fd(), toName.c_str());
         }
         return lastError();
     }
@@ -426,8 +430,11 @@ std::error_code CopyNoReplace(const OpenFolder& from, const std::string& fromNam
 }
 
 std::error_code MoveNoReplace(const OpenFolder& from, const std::string& fromName, const OpenFolder& to,
-                              const std::string& toName)
+                              const std::string& toName, bool* withoutFlag)
 {
+    if (withoutFlag) {
+        *withoutFlag = false;
+    }
     if (const std::error_code error = folderError(from, to)) {
         return error;
     }
@@ -439,6 +446,9 @@ std::error_code MoveNoReplace(const OpenFolder& from, const std::string& fromNam
     }
     const int error = errno;
     if (error == EINVAL || error == ENOSYS) {
+        if (withoutFlag) {
+            *withoutFlag = true;
+        }
         return moveWithoutNoReplaceFlag(from, fromName, to, toName, error);
     }
     if (error == EXDEV) {
@@ -477,13 +487,18 @@ std::error_code StatEntry(const OpenFolder& folder, const std::string& name, Ent
     }
     struct statx info = {};
     if (::statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) {
+                STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+                &info) != 0) {
         return lastError();
     }
     status.mode = info.stx_mode;
+    status.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    status.inode = info.stx_ino;
     status.size = info.stx_size;
     status.modifiedSeconds = info.stx_mtime.tv_sec;
     status.modifiedNanoseconds = info.stx_mtime.tv_nsec;
+    status.changedSeconds = info.stx_ctime.tv_sec;
+    status.changedNanoseconds = info.stx_ctime.tv_nsec;
     status.createdSeconds.reset();
     status.createdNanoseconds = 0;
     if ((info.stx_mask & STATX_BTIME) != 0) {

@@ -59,13 +59,14 @@ std::error_code CopyNoReplace(const OpenFolder& from, const std::string& fromNam
 // which keeps the owner, mode, links and extended attributes. Across file systems a file or link is
 // copied and flushed, then its source deleted; when the source can't be deleted the copy is
 // removed again and the move fails. A folder is never moved across file systems. Moving an entry
-// onto its own name succeeds and changes nothing.
+// onto its own name succeeds and changes nothing. Where the file system refuses RENAME_NOREPLACE
+// (EINVAL), MoveNoReplaceWithoutFlag's way is taken and `withoutFlag` says so.
 std::error_code MoveNoReplace(const OpenFolder& from, const std::string& fromName, const OpenFolder& to,
-                              const std::string& toName);
+                              const std::string& toName, bool* withoutFlag = nullptr);
 
 // The move used where the file system refuses RENAME_NOREPLACE: a file gets its new name by
-// link() and loses the old one by unlink(); a folder is renamed after checking that the new name
-// is free.
+// link() and loses the old one by unlink(); a folder, or a file where there are no hard links
+// either, is renamed after checking that the new name is free (callers hold the folder's lock).
 std::error_code MoveNoReplaceWithoutFlag(const OpenFolder& from, const std::string& fromName, const OpenFolder& to,
                                          const std::string& toName);
 
@@ -76,9 +77,13 @@ std::error_code DeleteEntry(const OpenFolder& folder, const std::string& name);
 struct EntryStatus
 {
     mode_t mode = 0;
+    std::uint64_t device = 0; // with the inode: which file it is, whatever its name
+    std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::uint32_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0; // the inode's change time, which no program can set
+    std::uint32_t changedNanoseconds = 0;
     std::optional<std::int64_t> createdSeconds; // when the file system keeps a birth time
     std::uint32_t createdNanoseconds = 0;
 };

@@ -1,5 +1,6 @@
 #include "run/ConversionRun.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -55,10 +56,12 @@ public:
         m_canSetCreation = request.ckboxCTime && CanSetCreationTime(m_destination);
         m_utcOffset = CurrentUtcOffsetSeconds();
         result.log.reserve(request.targets.size());
-        result.copies.reserve(request.targets.size());
+        result.identities.reserve(request.targets.size());
         if (journal != nullptr) {
+            const DateTime start = Clock::now();
+            const auto utc = static_cast<std::int64_t>(std::llround((start - 25569.0) * 86400.0)) - m_utcOffset;
             if (const std::error_code error =
-                    journal->begin(Clock::now(), request.sourceFolder, request.destinationFolder)) {
+                    journal->begin(start, utc, request.sourceFolder, request.destinationFolder)) {
                 stop(error);
             }
         }
@@ -71,33 +74,54 @@ public:
     bool convert(const RunStep& step)
     {
         LogEntry& row = addRow(step);
+        // Which file the old name holds now: it settles a killed run's last row, and a copy's
+        // original must still be this file when undo deletes the copy.
+        std::optional<FileIdentity> before;
+        if (EntryStatus status; !StatEntry(m_source, step.oldName, status)) {
+            before = identityOf(status);
+        }
         if (m_journal != nullptr) {
-            if (const std::error_code error = m_journal->intend(row)) {
+            if (const std::error_code error = m_journal->intend(row, before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.log.pop_back();
-                m_result.copies.pop_back();
+                m_result.identities.pop_back();
                 return stop(error);
             }
         }
-        std::optional<CopyFacts>& copy = m_result.copies.back();
-        if (call(step)) {
+        std::optional<RowIdentity>& identity = m_result.identities.back();
+        std::optional<RowIdentity> journaled; // what the journal must be told after the row
+        bool withoutFlag = false;
+        if (const std::error_code error = call(step, withoutFlag)) {
             fail(row);
+            m_result.reasons.back().error = error;
         } else {
-            giveTimes(step, row, copy);
+            // A rename keeps the file: the one named before the call is the one at the new name. A
+            // copy, and a move onto another file system, make a new one, looked at once made.
+            const bool newFile = step.operation == opCopy || m_source.device() != m_destination.device();
+            giveTimes(step, row, identity, newFile);
+            if (!newFile && before) {
+                identity = RowIdentity{*before, std::nullopt};
+            }
+            if (identity && step.operation == opCopy) {
+                identity->original = before;
+            }
+            journaled = newFile ? identity : std::nullopt;
         }
+        m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, copy);
+            m_journal->outcome(row, journaled, withoutFlag, m_result.reasons.back());
         }
         return true;
     }
 
-    // Logs the step as failed without touching the disk.
-    void refuse(const RunStep& step)
+    // Logs the step as failed without touching the disk, for the reason the plan gives.
+    void refuse(const RunStep& step, RowState state)
     {
         LogEntry& row = addRow(step);
         fail(row);
+        m_result.reasons.back().state = state;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, std::nullopt);
+            m_journal->outcome(row, std::nullopt, false, m_result.reasons.back());
         }
     }
 
@@ -138,7 +162,8 @@ public:
         if (m_journal == nullptr || !m_journal->isOpen()) {
             return;
         }
-        const JournalEnd counts{{}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped};
+        const JournalEnd counts{
+            {}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped, m_result.cancelled};
         if (const std::error_code error = m_journal->end(Clock::now(), counts); error && !m_result.stopped) {
             stop(error);
         }
@@ -146,25 +171,44 @@ public:
 
     bool stopped() const { return m_result.stopped; }
 
+    // Ends the run here when it was asked to; true then.
+    bool cancelRequested() const
+    {
+        if (m_request.cancel == nullptr || !m_request.cancel->load(std::memory_order_relaxed)) {
+            return false;
+        }
+        m_result.stopped = true;
+        m_result.cancelled = true;
+        return true;
+    }
+
 private:
+    static FileIdentity identityOf(const EntryStatus& status)
+    {
+        return {status.device, status.inode, status.size,
+                status.modifiedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.modifiedNanoseconds),
+                status.changedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.changedNanoseconds)};
+    }
+
     // The row as logged on success; fail() and giveTimes() settle it.
     LogEntry& addRow(const RunStep& step)
     {
         AppendLogItem(m_result.log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
                       step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
                       step.newCreated, step.newModified);
-        m_result.copies.emplace_back();
+        m_result.identities.emplace_back();
+        m_result.reasons.emplace_back();
         return m_result.log.back();
     }
 
-    std::error_code call(const RunStep& step) const
+    std::error_code call(const RunStep& step, bool& withoutFlag) const
     {
         switch (step.operation) {
         case opCopy:
             return CopyNoReplace(m_source, step.oldName, m_destination, step.newName);
         case opRename:
         case opMove:
-            return MoveNoReplace(m_source, step.oldName, m_destination, step.newName);
+            return MoveNoReplace(m_source, step.oldName, m_destination, step.newName, &withoutFlag);
         }
         return std::make_error_code(std::errc::invalid_argument);
     }
@@ -179,15 +223,15 @@ private:
     // The time mode asked for, less a creation time the destination cannot take.
     int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
 
-    // The times the row's log says were given, and the facts of a copy.
-    void giveTimes(const RunStep& step, LogEntry& row, std::optional<CopyFacts>& copy)
+    // The times the row's log says were given, and which file the row left at its new path.
+    void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity, bool newFile)
     {
         const int written = SetEntryTimes(m_destination, step.newName, wantedTimes(), m_request.newCreationTime,
                                           m_request.newModificationTime);
         row.TimeMode.assign(1, static_cast<char>('0' + written));
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
-        if (!creationUnset && step.operation != opCopy) {
+        if (!creationUnset && !newFile) {
             return;
         }
         EntryStatus status;
@@ -200,9 +244,7 @@ private:
                                          : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
             row.NewCreated = FormatFileTimeText(created, m_utcOffset);
         }
-        if (step.operation == opCopy) {
-            copy = CopyFacts{status.size, status.modifiedSeconds};
-        }
+        identity = RowIdentity{identityOf(status), std::nullopt};
     }
 
     bool stop(std::error_code error)
@@ -234,7 +276,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
     RunRows rows(request, journal, result);
 
     static const NewNameEntry kNoNewName;
-    for (std::size_t i = 0; i < rowCount && !rows.stopped(); ++i) {
+    for (std::size_t i = 0; i < rowCount && !rows.stopped() && !rows.cancelRequested(); ++i) {
         const FileEntry& target = request.targets[i];
         if (target.isPlaceholder()) {
             ++result.placeholders;
@@ -248,7 +290,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
                                newName.Created,
                                newName.Modified};
             if (!inStep || !IsPlainName(target.Name) || !IsPlainName(newName.Name)) {
-                rows.refuse(step);
+                rows.refuse(step, RowState::Invalid);
             } else if (!rows.convert(step)) {
                 break;
             }
@@ -291,17 +333,20 @@ public:
 
     void refuse(std::size_t row) override
     {
-        m_rows.refuse(step(row));
+        // A conflict's own state; a row of a broken cycle finds its new name still taken.
+        m_rows.refuse(step(row), IsConflict(m_plan.states[row]) ? m_plan.states[row] : RowState::Exists);
         m_stepRow[row] = m_result.log.size() - 1;
     }
 
     bool toTemporary(std::size_t row) override
     {
-        return made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
+        m_inCycle = made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
+        return m_inCycle;
     }
 
     bool fromTemporary(std::size_t row) override
     {
+        m_inCycle = false;
         return made(m_stepRow[row], m_rows.convert(rename(row, m_plan.temporaryName, newName(row).Name)));
     }
 
@@ -312,10 +357,12 @@ public:
 
     bool temporaryBack(std::size_t row) override
     {
+        m_inCycle = false;
         return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
     }
 
-    bool stopped() const override { return m_rows.stopped(); }
+    // A cancel waits for a cycle that has begun to complete its turn.
+    bool stopped() const override { return m_rows.stopped() || (!m_inCycle && m_rows.cancelRequested()); }
 
     void finished(std::size_t, RowOutcome) override
     {
@@ -329,9 +376,10 @@ public:
     void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
     {
         std::vector<LogEntry> log;
-        std::vector<std::optional<CopyFacts>> copies;
+        std::vector<std::optional<RowIdentity>> identities;
+        std::vector<RowFailure> reasons;
         log.reserve(m_plan.states.size());
-        copies.reserve(m_plan.states.size());
+        identities.reserve(m_plan.states.size());
         m_result.failures = 0;
         for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
             std::optional<LogEntry> row = listRow(i, outcomes[i]);
@@ -339,12 +387,13 @@ public:
                 continue;
             }
             m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
-            copies.push_back(m_stepRow[i] != kNone && m_temporaryRow[i] == kNone ? m_result.copies[m_stepRow[i]]
-                                                                                 : std::nullopt);
+            identities.push_back(listIdentity(i, outcomes[i]));
+            reasons.push_back(listReason(i));
             log.push_back(std::move(*row));
         }
         m_result.log = std::move(log);
-        m_result.copies = std::move(copies);
+        m_result.identities = std::move(identities);
+        m_result.reasons = std::move(reasons);
     }
 
 private:
@@ -390,6 +439,29 @@ private:
         return m_result.log[index].ResultText != "ERROR";
     }
 
+    // The file at the list row's new path: its last step's, or the temporary name's where it stayed.
+    std::optional<RowIdentity> listIdentity(std::size_t i, RowOutcome outcome) const
+    {
+        if (m_temporaryRow[i] == kNone) {
+            return m_stepRow[i] != kNone ? m_result.identities[m_stepRow[i]] : std::nullopt;
+        }
+        if (outcome == RowOutcome::Done && m_stepRow[i] != kNone) {
+            return m_result.identities[m_stepRow[i]];
+        }
+        return outcome == RowOutcome::AtTemporaryName ? m_result.identities[m_temporaryRow[i]] : std::nullopt;
+    }
+
+    // The reason of the row's step that failed: its last, else its move to the temporary name.
+    RowFailure listReason(std::size_t i) const
+    {
+        for (const std::size_t step : {m_stepRow[i], m_temporaryRow[i]}) {
+            if (step != kNone && (m_result.reasons[step].error || m_result.reasons[step].state)) {
+                return m_result.reasons[step];
+            }
+        }
+        return {};
+    }
+
     std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const
     {
         const bool cycled = m_temporaryRow[i] != kNone;
@@ -433,6 +505,7 @@ private:
     const std::function<void()>& m_progress;
     std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
     std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
+    bool m_inCycle = false;
 };
 
 // The whole list planned against the destination as it is now, then carried out.

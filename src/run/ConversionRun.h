@@ -7,6 +7,7 @@
 #include "types/LogEntry.h"
 #include "types/NewNameEntry.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,19 +36,28 @@ struct ConversionRequest
     // Renames in the order a plan of the whole list gives, so that chains and swaps succeed; off, row
     // by row in list order.
     bool safeOrder = true;
+    // Set from another thread (the window's 中止, the command line's SIGINT) to end the run after
+    // the current row; a cycle that has begun completes its turn first.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ConversionResult
 {
     std::vector<LogEntry> log;
-    std::vector<std::optional<CopyFacts>> copies; // one per log row: what undo checks of a converted copy
-    int rows = 0;                                 // target rows handled: all of them unless stopped
+    // One per log row: which file a converted row left at its new path (and for a copy, which file
+    // it copied), what undo checks before it touches that path.
+    std::vector<std::optional<RowIdentity>> identities;
+    // One per log row: why a failed row failed (the system's reason, or the plan's state).
+    std::vector<RowFailure> reasons;
+    int rows = 0; // target rows handled: all of them unless stopped
     int placeholders = 0;
     int failures = 0;
     // The journal could not be written: the run stopped after the row whose record failed, or
     // before the first row when even the journal's first line failed.
     bool stopped = false;
     std::error_code journalError;
+    bool cancelled = false; // ended early on request; `stopped` is set too
+    int withoutFlag = 0;    // renames made by check-then-rename (no RENAME_NOREPLACE here)
 };
 
 // Runs the conversion. Steps `progress` once per target row, placeholders included. A row whose old
@@ -65,7 +75,7 @@ struct ConversionResult
 // journal ends with its end marker; a failure to write it stops the run (ConversionResult::stopped).
 // The main window calls this on its worker thread with the journal made by CreateRunJournal
 // (RunHistory.h) and a progress callback that only counts; the result then serves the log window
-// as before, and its `copies` go with the rows to UndoConversion.
+// as before, and its `identities` go with the rows to UndoConversion.
 ConversionResult ExecuteConversion(const ConversionRequest& request, const std::function<void()>& progress = {});
 ConversionResult ExecuteConversion(const ConversionRequest& request, RunJournal& journal,
                                    const std::function<void()>& progress = {});

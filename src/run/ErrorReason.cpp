@@ -34,6 +34,9 @@ constexpr std::array kReasons{
     Reason{EMLINK, "リンクの数が多すぎます。"},
     Reason{EFBIG, "ファイルが大きすぎます。"},
     Reason{ENOTSUP, "このファイルシステムではこの操作ができません。"},
+    // Undo's own: the path no longer holds the file the run left there.
+    Reason{ESTALE, "変換したときのファイルではなくなっています。"},
+    Reason{EAGAIN, "別の処理が使用中です。"},
 };
 
 } // namespace

@@ -4,10 +4,18 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cmath>
+#include <ctime>
 #include <optional>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 #include "platform/FileOperations.h"
+#include "platform/FileTimes.h"
 #include "platform/FolderListing.h"
 #include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
@@ -56,7 +64,7 @@ std::optional<JournalName> readJournalName(const std::string& name)
     return journal;
 }
 
-// The journals of a folder, oldest first: by start time, then by their number within the second.
+// The journals of a folder by name (their order comes from inside them).
 std::vector<JournalName> journalNames(const std::string& folder, std::error_code& error)
 {
     std::vector<FileEntry> entries;
@@ -68,19 +76,126 @@ std::vector<JournalName> journalNames(const std::string& folder, std::error_code
             journals.push_back(std::move(*journal));
         }
     }
-    std::sort(journals.begin(), journals.end(), [](const JournalName& a, const JournalName& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.number < b.number;
-    });
     return journals;
 }
 
-std::string stampOf(DateTime start)
+std::int64_t utcSecondsOf(DateTime local, std::int64_t utcOffset)
 {
-    const DateTimeFields f = DecodeDateTime(start);
+    return static_cast<std::int64_t>(std::llround((local - 25569.0) * 86400.0)) - utcOffset;
+}
+
+std::string stampOf(std::int64_t utc)
+{
+    const auto seconds = static_cast<std::time_t>(utc);
+    std::tm fields = {};
+    ::gmtime_r(&seconds, &fields);
     std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", f.year, f.month, f.day, f.hour, f.minute,
-                  f.second);
+    std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", fields.tm_year + 1900, fields.tm_mon + 1,
+                  fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     return text.data();
+}
+
+// The end marker of a journal whose tail holds nothing but an undo's lines: searched backwards, a
+// piece at a time, over the undo lines only.
+std::optional<JournalEnd> findEndBefore(const std::string& path)
+{
+    int descriptor = -1;
+    if (OpenRegularFileForReading(path, descriptor)) {
+        return std::nullopt;
+    }
+    const FileDescriptor file(descriptor);
+    struct stat info = {};
+    if (::fstat(file.get(), &info) != 0) {
+        return std::nullopt;
+    }
+    auto end = static_cast<std::uint64_t>(info.st_size);
+    std::string piece;
+    std::string carry; // the start of a line whose rest came in the later piece
+    constexpr std::size_t kPiece = 64 * 1024;
+    while (end > 0) {
+        const std::uint64_t from = end > kPiece ? end - kPiece : 0;
+        piece.assign(static_cast<std::size_t>(end - from), '\0');
+        if (::pread(file.get(), piece.data(), piece.size(), static_cast<off_t>(from)) !=
+            static_cast<ssize_t>(piece.size())) {
+            return std::nullopt;
+        }
+        piece += carry;
+        std::size_t lineEnd = piece.size();
+        for (std::size_t i = piece.size(); i-- > 0;) {
+            if (piece[i] != '\n' && i != 0) {
+                continue;
+            }
+            const std::size_t lineStart = piece[i] == '\n' ? i + 1 : 0;
+            if (lineStart == 0 && from != 0) {
+                break; // the line may begin in the piece before
+            }
+            std::string_view line(piece.data() + lineStart, lineEnd - lineStart);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            if (!line.empty()) {
+                if (line.starts_with(kEndTag)) {
+                    RunRecord record;
+                    bool undoTail = false;
+                    std::string head(kJournalHead);
+                    head += "\t\t\t\n";
+                    if (ParseJournalEnds(head, std::string(line) + "\n", true, record, &undoTail) && record.end) {
+                        return record.end;
+                    }
+                    return std::nullopt;
+                }
+                if (!line.starts_with("#U")) {
+                    return std::nullopt; // a row: the run was cut short before any end marker
+                }
+            }
+            lineEnd = i;
+        }
+        carry = piece.substr(0, lineEnd);
+        if (carry.size() > kPiece) {
+            return std::nullopt;
+        }
+        end = from;
+    }
+    return std::nullopt;
+}
+
+// Reads one journal as a list shows it; false when it is no journal that can be read.
+bool summarize(const std::string& path, RunSummary& summary, std::int64_t utcOffset)
+{
+    summary.path = path;
+    std::string tail;
+    bool whole = false;
+    std::array<std::uint8_t, kHeadBytes> head{};
+    std::size_t headLength = 0;
+    RunRecord record;
+    bool undoTail = false;
+    if (ReadFileStart(path, head, headLength) || ReadRegularFileEnd(path, kTailBytes, tail, whole) ||
+        !ParseJournalEnds(std::string_view(reinterpret_cast<const char*>(head.data()), headLength), tail, whole, record,
+                          &undoTail)) {
+        return false;
+    }
+    if (!record.end && undoTail) {
+        record.end = findEndBefore(path);
+    }
+    if (!record.end) {
+        // Cut short: its rows tell what it did, counted without keeping them.
+        std::optional<RunRecord> full;
+        if (ReadRunRecordFile(path, full, nullptr, true) || !full) {
+            summary.counted = false;
+        } else {
+            record.countedRows = full->countedRows;
+            record.countedFailures = full->countedFailures;
+        }
+    }
+    CountRun(record, summary);
+    summary.startUtc = record.startUtc.value_or(0);
+    if (!record.startUtc) {
+        // Older journals hold only the local time.
+        if (const std::optional<DateTime> local = ParseDateTimeText(record.startTime)) {
+            summary.startUtc = utcSecondsOf(*local, utcOffset);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -99,7 +214,9 @@ std::error_code CreateRunJournal(RunJournal& journal, DateTime start, const std:
     if (const std::error_code error = MakeFolders(folder, 0700)) {
         return error;
     }
-    const std::string stamp = stampOf(start);
+    const std::int64_t utcOffset = CurrentUtcOffsetSeconds();
+    const std::int64_t now = utcSecondsOf(start, utcOffset);
+    const std::string stamp = stampOf(now);
     std::string name;
     for (int number = 1;; ++number) {
         name = stamp + (number > 1 ? "_" + std::to_string(number) : std::string()) + std::string(kJournalExtension);
@@ -112,12 +229,22 @@ std::error_code CreateRunJournal(RunJournal& journal, DateTime start, const std:
         }
     }
 
+    // Only undone runs older than the days kept are removed, the newest kJournalsKept of them kept.
     std::error_code listError;
-    std::vector<JournalName> journals = journalNames(folder, listError);
-    // The new one is never removed, also when the clock was set back and it sorts first.
-    std::erase_if(journals, [&](const JournalName& j) { return j.name == name; });
-    for (std::size_t i = 0; i + kJournalsKept - 1 < journals.size(); ++i) {
-        DeleteFileEntry(JoinPath(folder, journals[i].name));
+    std::vector<RunSummary> removable;
+    for (const JournalName& other : journalNames(folder, listError)) {
+        RunSummary summary;
+        const std::string path = JoinPath(folder, other.name);
+        if (other.name == name || !summarize(path, summary, utcOffset) || !summary.complete || !summary.undone ||
+            summary.startUtc > now - kJournalDaysKept * 86400 || IsLockedByOther(path)) {
+            continue;
+        }
+        removable.push_back(std::move(summary));
+    }
+    std::sort(removable.begin(), removable.end(),
+              [](const RunSummary& a, const RunSummary& b) { return a.startUtc > b.startUtc; });
+    for (std::size_t i = kJournalsKept; i < removable.size(); ++i) {
+        DeleteFileEntry(removable[i].path);
     }
     return {};
 }
@@ -128,15 +255,23 @@ void CountRun(const RunRecord& record, RunSummary& summary)
     summary.sourceFolder = record.sourceFolder;
     summary.destinationFolder = record.destinationFolder;
     summary.complete = record.complete();
-    summary.undone = !record.undos.empty();
+    summary.undone = record.undone();
+    summary.partlyUndone = record.partlyUndone();
+    if (!record.undos.empty()) {
+        summary.lastUndo = record.undos.back();
+    }
     if (record.end) {
         summary.rows = record.end->rows - record.end->placeholders;
         summary.failed = record.end->failures;
         summary.stopped = record.end->stopped;
-    } else {
+        summary.cancelled = record.end->cancelled;
+    } else if (!record.rows.empty()) {
         summary.rows = static_cast<int>(record.rows.size());
         summary.failed = static_cast<int>(std::count_if(record.rows.begin(), record.rows.end(),
                                                         [](const LogEntry& row) { return row.ResultText == "ERROR"; }));
+    } else {
+        summary.rows = record.countedRows;
+        summary.failed = record.countedFailures;
     }
     summary.converted = summary.rows - summary.failed;
 }
@@ -144,37 +279,21 @@ void CountRun(const RunRecord& record, RunSummary& summary)
 std::vector<RunSummary> ListRunJournals(const std::string& folder, std::error_code& error)
 {
     std::vector<RunSummary> runs;
-    const std::vector<JournalName> journals = journalNames(folder, error);
+    std::vector<JournalName> journals = journalNames(folder, error);
     if (error == std::errc::no_such_file_or_directory) {
         error.clear();
     }
+    const std::int64_t utcOffset = CurrentUtcOffsetSeconds();
     for (const JournalName& journal : journals) {
         RunSummary summary;
-        summary.path = JoinPath(folder, journal.name);
-        std::string tail;
-        bool whole = false;
-        std::array<std::uint8_t, kHeadBytes> head{};
-        std::size_t headLength = 0;
-        RunRecord record;
-        if (ReadFileStart(summary.path, head, headLength) ||
-            ReadRegularFileEnd(summary.path, kTailBytes, tail, whole) ||
-            !ParseJournalEnds(std::string_view(reinterpret_cast<const char*>(head.data()), headLength), tail, whole,
-                              record)) {
-            continue;
+        if (summarize(JoinPath(folder, journal.name), summary, utcOffset)) {
+            runs.push_back(std::move(summary));
         }
-        if (!record.end) {
-            // Cut short: its rows tell what it did.
-            std::string text;
-            std::optional<RunRecord> full;
-            if (ReadRegularFile(summary.path, text) || !(full = ParseRunRecord(text))) {
-                continue;
-            }
-            SettleUnfinishedRows(*full);
-            record = std::move(*full);
-        }
-        CountRun(record, summary);
-        runs.push_back(std::move(summary));
     }
+    // By the start inside each journal; the name only breaks ties (runs of one second: _2, _3...).
+    std::stable_sort(runs.begin(), runs.end(), [](const RunSummary& a, const RunSummary& b) {
+        return a.startUtc != b.startUtc ? a.startUtc < b.startUtc : a.path < b.path;
+    });
     return runs;
 }
 

@@ -62,12 +62,12 @@ void RunJournal::stopSyncing()
     m_syncer.join();
 }
 
-std::error_code RunJournal::create(const std::string& path, AppendFile::Create how)
+std::error_code RunJournal::create(const std::string& path, AppendFile::Create how, bool wait)
 {
     m_path = path;
     m_buffer.clear();
     m_rowsSinceSync = 0;
-    return m_file.create(path, how);
+    return m_file.create(path, how, wait);
 }
 
 // What could not be written stays in the buffer, for the end marker to try once more.
@@ -80,7 +80,8 @@ std::error_code RunJournal::flush()
     return error;
 }
 
-std::error_code RunJournal::begin(DateTime start, const std::string& sourceFolder, const std::string& destinationFolder)
+std::error_code RunJournal::begin(DateTime start, std::int64_t startUtc, const std::string& sourceFolder,
+                                  const std::string& destinationFolder)
 {
     m_buffer.assign(kJournalHead);
     m_buffer += '\t';
@@ -89,13 +90,18 @@ std::error_code RunJournal::begin(DateTime start, const std::string& sourceFolde
     AppendEscapedText(m_buffer, sourceFolder);
     m_buffer += '\t';
     AppendEscapedText(m_buffer, destinationFolder);
+    m_buffer += '\t';
+    appendNumber(m_buffer, startUtc);
     m_buffer += "\r\n";
     return flush();
 }
 
-std::error_code RunJournal::intend(const LogEntry& row)
+std::error_code RunJournal::intend(const LogEntry& row, const std::optional<FileIdentity>& file)
 {
     const std::size_t before = m_buffer.size();
+    if (file) {
+        AppendPreIdentity(m_buffer, *file);
+    }
     m_buffer += kIntentPrefix;
     AppendLogLine(m_buffer, row);
     if (const std::error_code error = flush()) {
@@ -110,15 +116,18 @@ std::error_code RunJournal::intend(const LogEntry& row)
     return {};
 }
 
-void RunJournal::outcome(const LogEntry& row, const std::optional<CopyFacts>& copy)
+void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback,
+                         const RowFailure& reason)
 {
     AppendLogLine(m_buffer, row);
-    if (copy) {
-        m_buffer += kCopyTag;
-        m_buffer += '\t';
-        appendNumber(m_buffer, static_cast<long long>(copy->size));
-        m_buffer += '\t';
-        appendNumber(m_buffer, copy->modifiedSeconds);
+    if (reason.error || reason.state) {
+        AppendReason(m_buffer, reason);
+    }
+    if (identity) {
+        AppendIdentity(m_buffer, *identity);
+    }
+    if (fallback) {
+        m_buffer += kFallbackTag;
         m_buffer += "\r\n";
     }
 }
@@ -128,7 +137,10 @@ std::error_code RunJournal::end(DateTime endTime, const JournalEnd& counts)
     m_buffer += kEndTag;
     m_buffer += '\t';
     m_buffer += FormatDateTimeText(endTime);
-    for (const int number : {counts.rows, counts.placeholders, counts.failures, counts.stopped ? 1 : 0}) {
+    const JournalStop stop = counts.cancelled ? JournalStop::Cancelled
+                             : counts.stopped ? JournalStop::JournalFailed
+                                              : JournalStop::None;
+    for (const int number : {counts.rows, counts.placeholders, counts.failures, static_cast<int>(stop)}) {
         m_buffer += '\t';
         appendNumber(m_buffer, number);
     }
@@ -168,6 +180,80 @@ std::error_code MarkJournalUndone(const std::string& path, const JournalUndo& un
         return error;
     }
     return file.close();
+}
+
+std::error_code UndoRecorder::openJournal(const std::string& path, bool wait)
+{
+    return m_file.openToExtend(path, wait);
+}
+
+std::error_code UndoRecorder::openRecord(const std::string& path, const std::string& logPath, bool wait)
+{
+    std::error_code error = m_file.create(path, AppendFile::Create::NewOnly, wait);
+    if (!error) {
+        std::string head(kUndoRecordHead);
+        head += '\t';
+        AppendEscapedText(head, logPath);
+        head += "\r\n";
+        return write(head);
+    }
+    if (error != std::errc::file_exists) {
+        return error;
+    }
+    return openJournal(path, wait);
+}
+
+std::error_code UndoRecorder::write(const std::string& line)
+{
+    return m_file.append(line);
+}
+
+std::error_code UndoRecorder::begin(const std::string& time)
+{
+    // A journal cut short may end in the middle of a line, which its readers pass over: it held
+    // nothing that happened (an intent is written whole before its call), so it goes. Only now,
+    // once the journal has been read whole: a file that is no journal is never cut.
+    if (const std::error_code error = m_file.dropPartialLine()) {
+        return error;
+    }
+    m_line.assign(kUndoBeginTag);
+    m_line += '\t';
+    m_line += time;
+    m_line += "\r\n";
+    if (const std::error_code error = write(m_line)) {
+        return error;
+    }
+    // The first step waits for this line to be on the disk: it is what tells a later undo to look.
+    return m_file.sync();
+}
+
+std::error_code UndoRecorder::intend(std::size_t row, UndoStepKind kind, std::string_view temporary)
+{
+    m_line.clear();
+    AppendUndoIntent(m_line, row, kind, temporary);
+    return write(m_line);
+}
+
+std::error_code UndoRecorder::outcome(std::size_t row, UndoStepKind kind, int error)
+{
+    m_line.clear();
+    AppendUndoOutcome(m_line, row, kind, error);
+    return write(m_line);
+}
+
+std::error_code UndoRecorder::finish(const JournalUndo& undo)
+{
+    m_line.assign(kUndoneTag);
+    m_line += '\t';
+    m_line += undo.time;
+    for (const int number : {undo.rows, undo.skipped, undo.failed}) {
+        m_line += '\t';
+        appendNumber(m_line, number);
+    }
+    m_line += "\r\n";
+    const std::error_code error = write(m_line);
+    const std::error_code closed = m_file.close();
+    return error ? error : closed;
 }
 
 bool IsJournalText(std::string_view text)

@@ -32,17 +32,23 @@ public:
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
-    // Creates the file. NewOnly refuses anything at `path` (file_exists); ReplaceExisting empties
-    // a regular file there, for a journal the user asked to write again.
-    std::error_code create(const std::string& path, AppendFile::Create how = AppendFile::Create::NewOnly);
+    // Creates the file, held under its lock until the end marker (AppendFile.h). NewOnly refuses
+    // anything at `path` (file_exists); ReplaceExisting empties a regular file there, for a journal
+    // the user asked to write again, unless another process holds it (resource_unavailable_try_again).
+    std::error_code create(const std::string& path, AppendFile::Create how = AppendFile::Create::NewOnly,
+                           bool wait = false);
     bool isOpen() const { return m_file.isOpen(); }
     const std::string& path() const { return m_path; }
 
     // Used by the run, in this order: begin, then per row intend (before its call) and outcome,
     // then end. Each returns the system's reason when the journal could not be written.
-    std::error_code begin(DateTime start, const std::string& sourceFolder, const std::string& destinationFolder);
-    std::error_code intend(const LogEntry& row);
-    void outcome(const LogEntry& row, const std::optional<CopyFacts>& copy);
+    // `startUtc`: the same moment in seconds since 1970, by which runs are ordered.
+    std::error_code begin(DateTime start, std::int64_t startUtc, const std::string& sourceFolder,
+                          const std::string& destinationFolder);
+    // `before`: the file at the row's old path, by which a killed run's last row is settled.
+    std::error_code intend(const LogEntry& row, const std::optional<FileIdentity>& before = std::nullopt);
+    void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false,
+                 const RowFailure& reason = {});
     std::error_code end(DateTime endTime, const JournalEnd& counts);
 
 private:
@@ -66,6 +72,32 @@ private:
 
 // Adds an undo's marker to the end of the journal at `path`, flushed to disk.
 std::error_code MarkJournalUndone(const std::string& path, const JournalUndo& undo);
+
+// The record an undo writes ahead of its steps (RunRecord.h): the run's own journal, or the undo
+// record of a saved log. Held under its lock from open to finish, so one undo at a time.
+class UndoRecorder final
+{
+public:
+    // Opens the journal at `path` to add to it; resource_unavailable_try_again while another process
+    // holds it (a run still writing it, another undo), unless `wait`.
+    std::error_code openJournal(const std::string& path, bool wait);
+    // Opens, or makes with its first line, the undo record at `path` for the saved log `logPath`.
+    std::error_code openRecord(const std::string& path, const std::string& logPath, bool wait);
+
+    // The undo's first line: an undo whose record can't be written does not start.
+    std::error_code begin(const std::string& time);
+    std::error_code intend(std::size_t row, UndoStepKind kind, std::string_view temporary = {});
+    std::error_code outcome(std::size_t row, UndoStepKind kind, int error);
+    // The #UNDONE marker, flushed to disk, and the lock let go.
+    std::error_code finish(const JournalUndo& undo);
+    bool isOpen() const { return m_file.isOpen(); }
+
+private:
+    std::error_code write(const std::string& line);
+
+    AppendFile m_file;
+    std::string m_line;
+};
 
 // Whether the text begins as a journal does: the test before a journal is written over.
 bool IsJournalText(std::string_view text);

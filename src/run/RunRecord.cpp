@@ -3,10 +3,15 @@
 #include <charconv>
 #include <sys/stat.h>
 
+#include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 #include "run/ResultLog.h"
 
 namespace zenkaru {
 namespace {
+
+// Longer than any line a log or journal can hold (two paths of PATH_MAX and the times).
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 std::vector<std::string_view> splitTabs(std::string_view line)
 {
@@ -37,6 +42,10 @@ bool readHead(std::string_view line, RunRecord& record)
     record.startTime = fields[2];
     record.sourceFolder = UnescapeText(fields[3]);
     record.destinationFolder = UnescapeText(fields[4]);
+    std::int64_t utc = 0;
+    if (fields.size() >= 6 && readNumber(fields[5], utc)) {
+        record.startUtc = utc;
+    }
     return true;
 }
 
@@ -51,6 +60,7 @@ bool readEnd(std::string_view line, JournalEnd& end)
     }
     end.time = fields[1];
     end.stopped = stopped != 0;
+    end.cancelled = stopped == static_cast<int>(JournalStop::Cancelled);
     return true;
 }
 
@@ -65,11 +75,89 @@ bool readUndo(std::string_view line, JournalUndo& undo)
     return true;
 }
 
-bool readCopy(std::string_view line, CopyFacts& facts)
+bool readIdentityFields(const std::vector<std::string_view>& fields, std::size_t at, FileIdentity& identity)
+{
+    return fields.size() >= at + 5 && readNumber(fields[at], identity.device) &&
+           readNumber(fields[at + 1], identity.inode) && readNumber(fields[at + 2], identity.size) &&
+           readNumber(fields[at + 3], identity.modifiedNanoseconds) &&
+           readNumber(fields[at + 4], identity.changedNanoseconds);
+}
+
+bool readIdentity(std::string_view line, RowIdentity& identity)
 {
     const std::vector<std::string_view> fields = splitTabs(line);
-    return fields.size() >= 3 && fields[0] == kCopyTag && readNumber(fields[1], facts.size) &&
-           readNumber(fields[2], facts.modifiedSeconds);
+    if (fields[0] != kIdentityTag || !readIdentityFields(fields, 1, identity.made)) {
+        return false;
+    }
+    FileIdentity original;
+    if (fields.size() >= 11) {
+        if (!readIdentityFields(fields, 6, original)) {
+            return false;
+        }
+        identity.original = original;
+    }
+    return true;
+}
+
+bool isUndoKind(char c)
+{
+    switch (static_cast<UndoStepKind>(c)) {
+    case UndoStepKind::Reverse:
+    case UndoStepKind::DeleteCopy:
+    case UndoStepKind::ToTemporary:
+    case UndoStepKind::FromTemporary:
+    case UndoStepKind::Forward:
+    case UndoStepKind::TemporaryBack:
+        return true;
+    }
+    return false;
+}
+
+bool readUndoStep(std::string_view line, bool outcome, UndoStepLine& step)
+{
+    const std::vector<std::string_view> fields = splitTabs(line);
+    if (fields.size() < 4 || !readNumber(fields[1], step.row) || fields[2].size() != 1 || !isUndoKind(fields[2][0])) {
+        return false;
+    }
+    step.kind = static_cast<UndoStepKind>(fields[2][0]);
+    step.outcome = outcome;
+    if (outcome) {
+        return readNumber(fields[3], step.error);
+    }
+    step.temporary = UnescapeText(fields[3]);
+    return true;
+}
+
+// The lines of undos, in a journal or in a saved log's undo record; false when the line is none.
+enum class UndoLine { None, Read, Bad };
+
+UndoLine readUndoLine(std::string_view line, RunRecord& record)
+{
+    if (line.starts_with(kUndoneTag)) {
+        JournalUndo undo;
+        if (!readUndo(line, undo)) {
+            return UndoLine::Bad;
+        }
+        record.undos.push_back(std::move(undo));
+        record.undoOpen = false;
+        return UndoLine::Read;
+    }
+    if (line.starts_with(kUndoBeginTag) && line.size() > kUndoBeginTag.size() && line[kUndoBeginTag.size()] == '\t') {
+        record.undoOpen = true;
+        record.undoBegun = line.substr(kUndoBeginTag.size() + 1);
+        return UndoLine::Read;
+    }
+    const bool intent = line.starts_with(kUndoIntentTag);
+    if (intent || line.starts_with(kUndoOutcomeTag)) {
+        UndoStepLine step;
+        if (!readUndoStep(line, !intent, step)) {
+            return UndoLine::Bad;
+        }
+        record.undoSteps.push_back(std::move(step));
+        record.undoOpen = true;
+        return UndoLine::Read;
+    }
+    return UndoLine::None;
 }
 
 bool sameRow(const LogEntry& intent, const LogEntry& outcome)
@@ -78,13 +166,44 @@ bool sameRow(const LogEntry& intent, const LogEntry& outcome)
            intent.NewPath == outcome.NewPath;
 }
 
-// Reads the lines of a journal after its first.
-class JournalReader final
+bool rowWasDone(const LogEntry& row, const std::optional<FileIdentity>& before);
+
+// Builds a record from its lines, one at a time.
+class RecordBuilder final
 {
 public:
-    explicit JournalReader(RunRecord& record) : m_record(record) {}
+    RecordBuilder(RunRecord& record, bool countOnly) : m_record(record), m_countOnly(countOnly) {}
 
-    bool read(std::string_view line)
+    // False on a line that does not parse. `terminated`: the line had its line feed.
+    bool line(std::string_view line, bool terminated)
+    {
+        ++m_lineNumber;
+        if (terminated && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (m_lineNumber == 1 && line.starts_with(kJournalHead)) {
+            return readHead(line, m_record);
+        }
+        if (!m_record.journal) {
+            std::optional<LogEntry> row = ParseLogLine(line);
+            if (!row) {
+                return false;
+            }
+            addRow(std::move(*row));
+            return true;
+        }
+        // The writer may have been stopped in the middle of its last line.
+        if (!terminated && !m_record.end) {
+            return true;
+        }
+        return journalLine(line);
+    }
+
+    void finish() { settlePending(); }
+    int lineNumber() const { return m_lineNumber; }
+
+private:
+    bool journalLine(std::string_view line)
     {
         if (line.starts_with(kIntentPrefix)) {
             std::optional<LogEntry> intent = ParseLogLine(line.substr(kIntentPrefix.size()));
@@ -93,6 +212,8 @@ public:
             }
             settlePending();
             m_pending = std::move(intent);
+            m_pendingIdentity = m_pre;
+            m_pre.reset();
             return true;
         }
         if (line.starts_with(kEndTag)) {
@@ -104,21 +225,53 @@ public:
             m_record.end = std::move(end);
             return true;
         }
-        if (line.starts_with(kUndoneTag)) {
-            JournalUndo undo;
-            if (!readUndo(line, undo)) {
+        if (const UndoLine undo = readUndoLine(line, m_record); undo != UndoLine::None) {
+            return undo == UndoLine::Read;
+        }
+        if (line.starts_with(kPreTag)) {
+            const std::vector<std::string_view> fields = splitTabs(line);
+            FileIdentity pre;
+            if (fields.size() < 3 || !readNumber(fields[1], pre.device) || !readNumber(fields[2], pre.inode)) {
                 return false;
             }
-            m_record.undos.push_back(std::move(undo));
+            m_pre = pre;
             return true;
         }
-        if (line.starts_with(kCopyTag)) {
-            CopyFacts facts;
-            if (!readCopy(line, facts) || m_pending || m_record.rows.empty() || !m_lastWasOutcome) {
+        if (line.starts_with(kIdentityTag)) {
+            RowIdentity identity;
+            if (!readIdentity(line, identity) || m_pending || !m_lastWasOutcome) {
                 return false;
             }
-            m_record.copies.back() = facts;
-            m_lastWasOutcome = false;
+            if (!m_countOnly) {
+                m_record.identities.back() = identity;
+            }
+            return true;
+        }
+        if (line.starts_with(kReasonTag) && line.size() > kReasonTag.size() && line[kReasonTag.size()] == '\t') {
+            const std::vector<std::string_view> fields = splitTabs(line);
+            int error = 0;
+            if (fields.size() < 3 || !readNumber(fields[1], error) || m_pending || !m_lastWasOutcome) {
+                return false;
+            }
+            if (!m_countOnly) {
+                RowFailure& reason = m_record.reasons.back();
+                reason.error = error != 0 ? std::error_code(error, std::system_category()) : std::error_code();
+                for (const RowState state :
+                     {RowState::Duplicate, RowState::Exists, RowState::Invalid, RowState::TooLong}) {
+                    if (RowStateCode(state) == fields[2]) {
+                        reason.state = state;
+                    }
+                }
+            }
+            return true;
+        }
+        if (line == kFallbackTag) {
+            if (m_pending || !m_lastWasOutcome) {
+                return false;
+            }
+            if (!m_countOnly) {
+                m_record.fallback.back() = true;
+            }
             return true;
         }
         if (line.starts_with("#")) {
@@ -132,31 +285,66 @@ public:
         if (m_pending && !sameRow(*m_pending, *row)) {
             return false;
         }
+        // A rename keeps its file: the one its intent named, unless an #ID line says otherwise.
+        const bool renamed = m_pending && row->Operation != "0" && row->ResultText != "ERROR";
         m_pending.reset();
-        m_record.rows.push_back(std::move(*row));
-        m_record.copies.emplace_back();
+        m_pre.reset();
+        addRow(std::move(*row));
+        if (renamed && m_pendingIdentity && !m_countOnly) {
+            m_record.identities.back() = RowIdentity{*m_pendingIdentity, std::nullopt};
+        }
+        m_pendingIdentity.reset();
         m_lastWasOutcome = true;
         return true;
     }
 
-    void finish() { settlePending(); }
+    void addRow(LogEntry row)
+    {
+        ++m_record.countedRows;
+        m_record.countedFailures += row.ResultText == "ERROR" ? 1 : 0;
+        if (m_countOnly) {
+            return;
+        }
+        m_record.rows.push_back(std::move(row));
+        m_record.identities.emplace_back();
+        m_record.fallback.push_back(false);
+        m_record.reasons.emplace_back();
+    }
 
-private:
     void settlePending()
     {
         if (m_pending) {
-            m_record.unfinished.push_back(m_record.rows.size());
-            m_record.rows.push_back(std::move(*m_pending));
-            m_record.copies.emplace_back();
+            if (m_countOnly) {
+                ++m_record.countedRows;
+                m_record.countedFailures += rowWasDone(*m_pending, m_pendingIdentity) ? 0 : 1;
+            } else {
+                m_record.unfinished.push_back(m_record.rows.size());
+                m_record.unfinishedIdentity.push_back(m_pendingIdentity);
+                m_record.rows.push_back(std::move(*m_pending));
+                m_record.identities.emplace_back();
+                m_record.fallback.push_back(false);
+                m_record.reasons.emplace_back();
+            }
             m_pending.reset();
         }
         m_lastWasOutcome = false;
     }
 
     RunRecord& m_record;
+    bool m_countOnly;
+    int m_lineNumber = 0;
     std::optional<LogEntry> m_pending;
+    std::optional<FileIdentity> m_pendingIdentity;
+    std::optional<FileIdentity> m_pre;
     bool m_lastWasOutcome = false;
 };
+
+bool holds(const std::string& path, const FileIdentity& identity)
+{
+    struct stat info = {};
+    return ::lstat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(info.st_ino) == identity.inode;
+}
 
 bool entryExists(const std::string& path)
 {
@@ -164,58 +352,157 @@ bool entryExists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+void appendNumber(std::string& out, long long value)
+{
+    out += std::to_string(value);
+}
+
+void appendIdentityFields(std::string& out, const FileIdentity& identity)
+{
+    for (const long long number :
+         {static_cast<long long>(identity.device), static_cast<long long>(identity.inode),
+          static_cast<long long>(identity.size), static_cast<long long>(identity.modifiedNanoseconds),
+          static_cast<long long>(identity.changedNanoseconds)}) {
+        out += '\t';
+        appendNumber(out, number);
+    }
+}
+
+// Whether a row whose intent has no outcome was carried out, by which path holds its file.
+bool rowWasDone(const LogEntry& row, const std::optional<FileIdentity>& before)
+{
+    // A copy leaves its original where it was: only its new path tells.
+    if (row.Operation == "0") {
+        return entryExists(row.NewPath) && (!before || holds(row.OldPath, *before));
+    }
+    if (before) {
+        return !holds(row.OldPath, *before) &&
+               (holds(row.NewPath, *before) || (!entryExists(row.OldPath) && entryExists(row.NewPath)));
+    }
+    return !entryExists(row.OldPath) && entryExists(row.NewPath);
+}
+
 } // namespace
 
 std::optional<RunRecord> ParseRunRecord(std::string_view text, int* errorLine)
 {
     RunRecord record;
-    JournalReader journal(record);
-    int lineNumber = 0;
-    auto fail = [&]() -> std::optional<RunRecord> {
-        if (errorLine) {
-            *errorLine = lineNumber;
-        }
-        return std::nullopt;
-    };
+    RecordBuilder builder(record, false);
     while (!text.empty()) {
-        ++lineNumber;
         const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (lineNumber == 1 && line.starts_with(kJournalHead)) {
-            if (!readHead(line, record)) {
-                return fail();
+        if (!builder.line(line, end != std::string_view::npos)) {
+            if (errorLine) {
+                *errorLine = builder.lineNumber();
             }
-            continue;
-        }
-        if (!record.journal) {
-            std::optional<LogEntry> row = ParseLogLine(line);
-            if (!row) {
-                return fail();
-            }
-            record.rows.push_back(std::move(*row));
-            record.copies.emplace_back();
-            continue;
-        }
-        // The writer may have been stopped in the middle of its last line.
-        if (end == std::string_view::npos && !record.end) {
-            break;
-        }
-        if (!journal.read(line)) {
-            return fail();
+            return std::nullopt;
         }
     }
-    journal.finish();
+    builder.finish();
     if (errorLine) {
         *errorLine = 0;
     }
     return record;
 }
 
-bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsWhole, RunRecord& record)
+std::error_code ReadRunRecordFile(const std::string& path, std::optional<RunRecord>& result, int* errorLine,
+                                  bool countOnly)
+{
+    result.reset();
+    if (errorLine) {
+        *errorLine = 0;
+    }
+    int descriptor = -1;
+    if (const std::error_code error = OpenRegularFileForReading(path, descriptor)) {
+        return error;
+    }
+    const FileDescriptor file(descriptor);
+    RunRecord record;
+    RecordBuilder builder(record, countOnly);
+    std::string carry;
+    std::string chunk(1 << 20, '\0');
+    auto bad = [&]() {
+        if (errorLine) {
+            *errorLine = builder.lineNumber() + 1;
+        }
+        return std::error_code();
+    };
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {errno, std::system_category()};
+        }
+        if (got == 0) {
+            break;
+        }
+        std::string_view rest(chunk.data(), static_cast<std::size_t>(got));
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            if (carry.size() + end > kMaxLineBytes) {
+                return bad();
+            }
+            bool ok = false;
+            if (carry.empty()) {
+                ok = builder.line(rest.substr(0, end), true);
+            } else {
+                carry.append(rest.substr(0, end));
+                ok = builder.line(carry, true);
+                carry.clear();
+            }
+            if (!ok) {
+                if (errorLine) {
+                    *errorLine = builder.lineNumber();
+                }
+                return {};
+            }
+        }
+        if (carry.size() + rest.size() > kMaxLineBytes) {
+            return bad();
+        }
+        carry.append(rest);
+    }
+    if (!carry.empty() && !builder.line(carry, false)) {
+        if (errorLine) {
+            *errorLine = builder.lineNumber();
+        }
+        return {};
+    }
+    builder.finish();
+    result = std::move(record);
+    return {};
+}
+
+bool ParseUndoRecord(std::string_view text, RunRecord& record)
+{
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end == std::string_view::npos) {
+            break; // cut by a writer that was stopped
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (first) {
+            if (!line.starts_with(kUndoRecordHead)) {
+                return false;
+            }
+            first = false;
+            continue;
+        }
+        if (readUndoLine(line, record) == UndoLine::Bad) {
+            return false;
+        }
+    }
+    return !first;
+}
+
+bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsWhole, RunRecord& record, bool* undoTail)
 {
     record = {};
     const std::size_t headEnd = head.find('\n');
@@ -231,6 +518,7 @@ bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsW
         const std::size_t lineEnd = tail.find('\n');
         tail.remove_prefix(lineEnd == std::string_view::npos ? tail.size() : lineEnd + 1);
     }
+    bool onlyUndoLines = !tail.empty();
     while (!tail.empty()) {
         const std::size_t end = tail.find('\n');
         std::string_view line = tail.substr(0, end);
@@ -239,28 +527,91 @@ bool ParseJournalEnds(std::string_view head, std::string_view tail, bool tailIsW
             line.remove_suffix(1);
         }
         JournalEnd closing;
-        JournalUndo undo;
         if (line.starts_with(kEndTag) && readEnd(line, closing)) {
             record.end = std::move(closing);
             record.undos.clear();
-        } else if (line.starts_with(kUndoneTag) && readUndo(line, undo)) {
-            record.undos.push_back(std::move(undo));
+            record.undoSteps.clear();
+            record.undoOpen = false;
+            onlyUndoLines = false;
+        } else if (readUndoLine(line, record) != UndoLine::Read && end != std::string_view::npos) {
+            onlyUndoLines = false;
         }
+    }
+    // Only the state of the undos matters here, not their steps.
+    record.undoSteps.clear();
+    if (undoTail) {
+        *undoTail = onlyUndoLines && !tailIsWhole && !record.end;
     }
     return true;
 }
 
 void SettleUnfinishedRows(RunRecord& record)
 {
-    for (const std::size_t index : record.unfinished) {
-        LogEntry& row = record.rows[index];
-        const bool done = !entryExists(row.OldPath) && entryExists(row.NewPath);
-        if (!done) {
+    for (std::size_t i = 0; i < record.unfinished.size(); ++i) {
+        LogEntry& row = record.rows[record.unfinished[i]];
+        if (!rowWasDone(row, i < record.unfinishedIdentity.size() ? record.unfinishedIdentity[i] : std::nullopt)) {
             row.ResultText = "ERROR";
             row.TimeMode = "0";
         }
     }
     record.unfinished.clear();
+    record.unfinishedIdentity.clear();
+}
+
+void AppendUndoIntent(std::string& out, std::size_t row, UndoStepKind kind, std::string_view temporary)
+{
+    out += kUndoIntentTag;
+    out += '\t';
+    appendNumber(out, static_cast<long long>(row));
+    out += '\t';
+    out += static_cast<char>(kind);
+    out += '\t';
+    AppendEscapedText(out, temporary);
+    out += "\r\n";
+}
+
+void AppendUndoOutcome(std::string& out, std::size_t row, UndoStepKind kind, int error)
+{
+    out += kUndoOutcomeTag;
+    out += '\t';
+    appendNumber(out, static_cast<long long>(row));
+    out += '\t';
+    out += static_cast<char>(kind);
+    out += '\t';
+    appendNumber(out, error);
+    out += "\r\n";
+}
+
+void AppendIdentity(std::string& out, const RowIdentity& identity)
+{
+    out += kIdentityTag;
+    appendIdentityFields(out, identity.made);
+    if (identity.original) {
+        appendIdentityFields(out, *identity.original);
+    }
+    out += "\r\n";
+}
+
+void AppendReason(std::string& out, const RowFailure& reason)
+{
+    out += kReasonTag;
+    out += '\t';
+    appendNumber(out, reason.error.value());
+    out += '\t';
+    if (reason.state) {
+        out += RowStateCode(*reason.state);
+    }
+    out += "\r\n";
+}
+
+void AppendPreIdentity(std::string& out, const FileIdentity& identity)
+{
+    out += kPreTag;
+    out += '\t';
+    appendNumber(out, static_cast<long long>(identity.device));
+    out += '\t';
+    appendNumber(out, static_cast<long long>(identity.inode));
+    out += "\r\n";
 }
 
 } // namespace zenkaru

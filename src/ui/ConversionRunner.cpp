@@ -116,12 +116,19 @@ bool ConversionRunner::start(const ConversionRequest& request, const std::string
     return true;
 }
 
-UndoResult ConversionRunner::undo(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies,
-                                  UndoOrder order)
+UndoResult ConversionRunner::undo(std::vector<LogEntry>& rows,
+                                  const std::vector<std::optional<RowIdentity>>& copies, UndoOrder order)
 {
     UndoResult result;
     runGuarded([&] { result = UndoConversion(rows, copies, order); }, nullptr);
     return result;
+}
+
+UndoLogOutcome ConversionRunner::undoJournal(const UndoLogRequest& request)
+{
+    UndoLogOutcome outcome;
+    runGuarded([&] { outcome = UndoLogFile(request); }, nullptr);
+    return outcome;
 }
 
 } // namespace zenkaru

@@ -11,6 +11,7 @@
 #include "run/ConversionRun.h"
 #include "run/RunRecord.h"
 #include "run/Undo.h"
+#include "run/UndoLog.h"
 #include "types/LogEntry.h"
 
 class QWidget;
@@ -34,7 +35,10 @@ public:
     // finished. False, with journalNotCreated, when the journal could not be made: nothing ran.
     bool start(const ConversionRequest& request, const std::string& journalFolder);
     // Reverses the rows of a run, with the same guard as the run.
-    UndoResult undo(std::vector<LogEntry>& rows, const std::vector<std::optional<CopyFacts>>& copies, UndoOrder order);
+    UndoResult undo(std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& copies,
+                    UndoOrder order);
+    // Undoes a run from its journal, written ahead and resumable, with the same guard.
+    UndoLogOutcome undoJournal(const UndoLogRequest& request);
 
 signals:
     void journalNotCreated(std::error_code error, const std::string& folder);

@@ -5,11 +5,13 @@
 #include <QPushButton>
 
 #include "platform/Clock.h"
+#include "platform/UserFolders.h"
 #include "run/ErrorReason.h"
 #include "run/ResultLog.h"
 #include "run/RunJournal.h"
 #include "run/RunMessages.h"
 #include "run/Undo.h"
+#include "run/UndoLog.h"
 #include "ui/ConversionRunner.h"
 #include "ui/LogModel.h"
 #include "ui/UiText.h"
@@ -53,7 +55,7 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
 
 TfrmLog::~TfrmLog() = default;
 
-void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies,
+void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<RowIdentity>> copies,
                      std::string journalPath)
 {
     m_rows->setRows(std::move(rows));
@@ -100,6 +102,26 @@ void TfrmLog::btnSaveClick()
 
 void TfrmLog::btnUndoClick()
 {
+    // A run's own journal is undone from the journal: step by step, written ahead, resumable.
+    if (!m_journalPath.empty()) {
+        UndoLogRequest request;
+        request.path = m_journalPath;
+        request.stateFolder = UserStateFolder();
+        const UndoLogOutcome undo = m_runner != nullptr ? m_runner->undoJournal(request) : UndoLogFile(request);
+        if (undo.stop != UndoLogStop::None) {
+            m_dialogs.error(this, toQString(UndoLogStopText(m_journalPath, undo)));
+            return;
+        }
+        m_rows->takeRows();
+        m_copies.clear();
+        m_journalPath.clear();
+        QString text = toQString(UndoResultText(undo.result));
+        if (undo.result.recordError) {
+            text += QStringLiteral("\r\n") + toQString(kUndoNotRecordedText);
+        }
+        m_dialogs.message(this, text);
+        return;
+    }
     std::vector<LogEntry> rows = m_rows->takeRows();
     const UndoResult result =
         m_runner != nullptr ? m_runner->undo(rows, m_copies, m_undoOrder) : UndoConversion(rows, m_copies, m_undoOrder);
@@ -114,15 +136,6 @@ void TfrmLog::btnUndoClick()
         return;
     }
     m_copies.clear();
-    // The run's journal says it was undone, so that the history does not offer it again.
-    if (!m_journalPath.empty()) {
-        const JournalUndo undo{FormatDateTimeText(Clock::now()), result.rows, result.skipped, result.failed};
-        if (const std::error_code failure = MarkJournalUndone(m_journalPath, undo)) {
-            m_dialogs.error(this, toQString(kUndoNotRecordedText) + QStringLiteral("\r\n") + toQString(m_journalPath) +
-                                      QStringLiteral("\r\n") + toQString(ErrorReasonText(failure)));
-        }
-        m_journalPath.clear();
-    }
     m_dialogs.message(this, toQString(UndoResultText(result)));
 }
 

@@ -36,8 +36,8 @@ public:
     LogModel& rows() const { return *m_rows; }
 
     // A run's rows and its summary replace the previous run's. `copies` (one per row, or none) tell
-    // undo what the run's copies were like; the journal at `journalPath` is marked when undone.
-    void setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<CopyFacts>> copies = {},
+    // undo which file each row left (RowIdentity); the journal at `journalPath` is marked when undone.
+    void setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<RowIdentity>> copies = {},
                 std::string journalPath = {});
     void clearRows();
     // How btnUndo reverses the rows: as one plan (the safe order), or from the last row.
@@ -62,7 +62,7 @@ private:
     UnitHead& m_head;
     UserDialogs& m_dialogs;
     LogModel* m_rows;
-    std::vector<std::optional<CopyFacts>> m_copies;
+    std::vector<std::optional<RowIdentity>> m_copies;
     std::string m_journalPath;
     UndoOrder m_undoOrder = UndoOrder::Planned;
     ConversionRunner* m_runner = nullptr;

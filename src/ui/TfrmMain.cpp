@@ -780,7 +780,7 @@ void TfrmMain::showRunResult(ConversionResult& result, const std::string& journa
     if (ui->ckboxCTime->isChecked() && !m_creationTimeSettable && result.rows > result.placeholders) {
         summary += QStringLiteral("    作成日時は変換先で変更できないため変更していません");
     }
-    m_log->setRun(std::move(result.log), summary, std::move(result.copies), journalPath);
+    m_log->setRun(std::move(result.log), summary, std::move(result.identities), journalPath);
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);

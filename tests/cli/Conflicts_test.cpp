@@ -121,6 +121,20 @@ TEST_F(ConflictFolder, IntoAnotherFolderItsOwnEntriesCount)
     EXPECT_EQ(check.out, "p001.jpg\tp002.jpg\texists\n");
 }
 
+// Each failed row of a run names its reason on standard error, in the window's sentences.
+TEST_F(ConflictFolder, ARunNamesWhyEachRowFailed)
+{
+    TempFolder dest;
+    writeFile(dest / "p002.jpg", "there");
+    const ProgramResult run = runCli({"run", "--set", "cbboxFName=p", "--set", "editSNo=2", "--dest", dest.path(),
+                                      dir.path(), "p001.jpg", "p002.jpg"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(dir / "p001.jpg" + ": 変換後の名前のファイルまたはフォルダが既に存在します。\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(dir / "p002.jpg" + ":"), std::string::npos) << "a converted row names none";
+}
+
 TEST(NaturalOrder, DigitRunsSortAsNumbersWhenAsked)
 {
     TempFolder dir;

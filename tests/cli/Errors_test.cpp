@@ -26,6 +26,10 @@ TEST(UsageErrors, RefuseAndTouchNothing)
 
     const std::array cases = {
         ErrorCase{{"run", "--set", "editFoo=1", "{dir}"}, "変換設定の項目名が正しくありません: editFoo"},
+        // A settings file that is no regular file is refused, as a log is (before, /dev/zero loaded as zeros).
+        ErrorCase{
+            {"run", "--format", "/dev/zero", "{dir}"},
+            "/dev/zero\nエラーが発生しました。\n変換設定データを読み込めません。\n通常のファイルではありません。"},
         ErrorCase{{"run", "--set", "editKeta=7", "{dir}"}, "editKeta の値は 1 から 6 までの整数で指定してください。"},
         ErrorCase{{"run", "--set", "editSNo=1x", "{dir}"}, "editSNo の値は 0 から 10000 までの整数"},
         ErrorCase{{"run", "--set", "editSubSNo=-1", "{dir}"}, "editSubSNo の値は 0 から 10000 までの整数"},
@@ -49,13 +53,16 @@ TEST(UsageErrors, RefuseAndTouchNothing)
                   "{dir}/missing\n指定されたフォルダがありません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", ""}, "変換元フォルダを指定してください。"},
         ErrorCase{{"run", "--dest", "{dir}/missing", "{dir}"}, "指定されたフォルダがありません。"},
-        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"}, "指定されたフォルダがありません。\nフォルダではありません。"},
+        ErrorCase{{"run", "--dest", "{dir}/a.txt", "{dir}"},
+                  "指定されたフォルダがありません。\nフォルダではありません。"},
         ErrorCase{{"run", "{dir}", "a.txt", "nope.txt"}, "変換元フォルダにない名前です: nope.txt"},
         ErrorCase{{"run", "{dir}", "a.txt", "", "a.txt"}, "同じ名前が二度指定されています: a.txt"},
         ErrorCase{{"run", "{dir}/empty"}, "変換対象ファイルが選択されていません。"},
         ErrorCase{
             {"run", "--format", "{dir}/missing.fmt", "{dir}"},
-            "{dir}/missing.fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nファイルまたはフォルダが見つかりません。"},
+            "{dir}/"
+            "missing."
+            "fmt\nエラーが発生しました。\n変換設定データを読み込めません。\nファイルまたはフォルダが見つかりません。"},
         ErrorCase{{"run", "--format", "{dir}/short.fmt", "{dir}"}, "変換設定データを読み込めません。"},
         ErrorCase{{"run", "--log", "{dir}/missing/run.log", "{dir}"}, "ログファイルを保存できません。"},
         ErrorCase{{"run", "--log"}, "--log の値を指定してください。"},

@@ -176,9 +176,20 @@ void FaultTest::journalWriteFailureStopsTheRun()
         EXPECT_TRUE(stopped.contains(names.back())) << "the run stopped before the last row";
         EXPECT_FALSE(stopped.contains(names.front())) << "and after the first";
 
+        // An undo makes no step it could not record first: on the full disk it stops (having recorded
+        // every step it made), and continues from a copy of its record where there is room.
         const ProgramResult undo = runCli({"undo", place.journal});
-        EXPECT_NE(undo.status, 2) << undo.err;
+        std::string journal = place.journal;
+        if (undo.status != 0) {
+            EXPECT_EQ(snapshot(src.path()).size(), names.size()) << undo.err;
+            EXPECT_NE(undo.err.find("記録でき"), std::string::npos) << undo.err;
+            journal = logs / "moved.log";
+            std::filesystem::copy_file(place.journal, journal);
+            const ProgramResult moved = runCli({"undo", journal});
+            EXPECT_NE(moved.status, 2) << moved.err;
+        }
         EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
+        ::unlink((logs / "moved.log").c_str());
         std::filesystem::remove_all(src.path());
         std::filesystem::create_directory(src.path());
         ::unlink(place.journal.c_str());

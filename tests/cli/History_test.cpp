@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/CommandRunner.h"
 #include "support/Files.h"
@@ -60,6 +61,33 @@ TEST(History, ListsTheRunsAndUndoesTheLastOneNotUndone)
           std::vector<std::string>{"history", "x"}, std::vector<std::string>{"run", "--force", first.path()}}) {
         EXPECT_EQ(runCli(bad).status, 2) << ::testing::PrintToString(bad);
     }
+}
+
+// An undo that fails for a row leaves the run partly undone, with its counts; once the obstacle is
+// gone, undo --last takes it again and puts back only the rest. -z ends each record with a NUL.
+TEST(History, APartlyUndoneRunIsRetriedForTheRowsThatFailed)
+{
+    StateFolder state;
+    TempFolder dir;
+    writeFile(dir / "a", "A");
+    writeFile(dir / "b", "B");
+    ASSERT_EQ(runCli({"run", "--set", "cbboxFName=x", dir.path()}).status, 0);
+    writeFile(dir / "a", "in the way");
+    const ProgramResult first = runCli({"undo", "--last"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.err.find(dir / "x000" + ": 同じ名前のファイルまたはフォルダがすでにあります。"), std::string::npos)
+        << "the failed row and its reason: " << first.err;
+    EXPECT_EQ(splitTabs(splitLines(runCli({"history"}).out).at(0)).at(5), "一部元に戻し済み(1/2)");
+
+    ::unlink((dir / "a").c_str());
+    const ProgramResult second = runCli({"undo", "--last"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(snapshot(dir.path()), (FolderSnapshot{{"a", "A"}, {"b", "B"}}));
+    const ProgramResult nul = runCli({"history", "-z"});
+    ASSERT_FALSE(nul.out.empty());
+    EXPECT_EQ(nul.out.back(), '\0');
+    EXPECT_EQ(nul.out.find('\n'), std::string::npos);
+    EXPECT_EQ(splitTabs(nul.out.substr(0, nul.out.size() - 1)).at(5), "元に戻し済み");
 }
 
 // On a terminal a name can't move the cursor or recolour the screen; scripts get the bytes, or

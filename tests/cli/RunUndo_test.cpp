@@ -156,7 +156,10 @@ TEST(RunThenUndo, RestoresEveryName)
         EXPECT_EQ(undo.out, std::string("ファイル名を元に戻しました。\n\n") + s.undoCounts + "\n");
         EXPECT_EQ(snapshot(source.path()), s.source);
         EXPECT_TRUE(snapshot(dest.path()).empty());
-        EXPECT_TRUE(readFile(logs / "run.log").value().starts_with(journal + "#UNDONE\t"));
+        // The undo's own steps follow the run's, written ahead, then its end.
+        const std::string undone = readFile(logs / "run.log").value();
+        EXPECT_TRUE(undone.starts_with(journal + "#UNDO\t")) << undone;
+        EXPECT_NE(undone.find("\r\n#UNDONE\t"), std::string::npos) << undone;
 
         const ProgramResult again = runCli({"undo", logs / "run.log"});
         EXPECT_EQ(again.status, 2);

@@ -31,8 +31,8 @@ TEST(AppendFile, CreatesOnlyWhereItMay)
     const Case refused[] = {
         {"old", AppendFile::Create::NewOnly, std::errc::file_exists},
         {"fifo", AppendFile::Create::NewOnly, std::errc::file_exists},
-        // Opening a FIFO without a reader does not wait: it fails at once.
-        {"fifo", AppendFile::Create::ReplaceExisting, std::errc::no_such_device_or_address},
+        // A FIFO is refused at once as no regular file, never waited on.
+        {"fifo", AppendFile::Create::ReplaceExisting, std::errc::operation_not_supported},
         {"link", AppendFile::Create::ReplaceExisting, std::errc::too_many_symbolic_link_levels},
         {"folder", AppendFile::Create::ReplaceExisting, std::errc::is_a_directory},
         {"missing/x", AppendFile::Create::NewOnly, std::errc::no_such_file_or_directory},

@@ -1,6 +1,7 @@
 #include "run/ConversionRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "run/RunJournal.h"
 #include "run/RunRecord.h"
 #include "run/Undo.h"
+#include "support/Faults.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
 
@@ -185,7 +187,7 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         }
         EXPECT_EQ(oldPaths, expectedOldPaths) << "one row per target row, in list order";
         EXPECT_EQ(std::count(results.begin(), results.end(), "ERROR"), result.failures);
-        const UndoResult undo = UndoConversion(result.log, result.copies, UndoOrder::Planned);
+        const UndoResult undo = UndoConversion(result.log, result.identities, UndoOrder::Planned);
         EXPECT_EQ(undo.failed, 0);
         EXPECT_EQ(snapshot(folder), before) << "undone from the log";
 
@@ -196,13 +198,13 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
         ASSERT_TRUE(record);
         EXPECT_TRUE(record->complete());
-        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(UndoConversion(record->rows, record->identities, UndoOrder::LastToFirst).failed, 0);
         EXPECT_EQ(snapshot(folder), before) << "undone from the journal";
 
         // Row by row: the outcome of the strict order, undone from the last row.
         ConversionResult strict = runWithJournal(request(c, false), journals + "/" + std::to_string(++journalNumber));
         EXPECT_EQ(snapshot(folder), c.strictAfter) << "strict order";
-        UndoConversion(strict.log, strict.copies, UndoOrder::LastToFirst);
+        UndoConversion(strict.log, strict.identities, UndoOrder::LastToFirst);
         EXPECT_EQ(snapshot(folder), before) << "strict order undone";
     }
 }
@@ -264,10 +266,108 @@ TEST_F(PlannedRun, AKilledRunIsRecoveredFromItsJournal)
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value_or(""));
         ASSERT_TRUE(record);
         SettleUnfinishedRows(*record);
-        EXPECT_EQ(UndoConversion(record->rows, record->copies, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(UndoConversion(record->rows, record->identities, UndoOrder::LastToFirst).failed, 0);
         EXPECT_EQ(snapshot(folder), before);
     }
     EXPECT_GT(killed, 10) << "the runs were killed part-way";
+}
+
+} // namespace
+} // namespace zenkaru
+
+namespace zenkaru {
+namespace {
+
+// A cancel ends the run after the current row; a cycle under way completes its turn, so no file is
+// left at the temporary name, and the journal's end marker says it was cancelled.
+TEST_F(PlannedRun, ACancelEndsTheRunAfterItsRowAndCompletesACycle)
+{
+    DiskCase c{"swaps", {}, {}, {}, {}, {}};
+    for (int i = 0; i < 10; ++i) {
+        const std::string a = "a" + std::to_string(i);
+        const std::string b = "b" + std::to_string(i);
+        c.rows.push_back({a, b});
+        c.rows.push_back({b, a});
+    }
+    for (const bool safeOrder : {true, false}) {
+        for (const int cancelAfter : {0, 1, 3, 7}) {
+            SCOPED_TRACE(std::string(safeOrder ? "safe" : "strict") + ", after " + std::to_string(cancelAfter));
+            const FolderSnapshot before = makeFolder(c);
+            ConversionRequest r = request(c, safeOrder);
+            std::atomic<bool> cancel{false};
+            r.cancel = &cancel;
+            int handled = 0;
+            const std::string path = journals + "/cancel.log";
+            ::unlink(path.c_str());
+            RunJournal journal;
+            ASSERT_FALSE(journal.create(path));
+            const ConversionResult result = ExecuteConversion(r, journal, [&] {
+                if (++handled >= cancelAfter) {
+                    cancel = true;
+                }
+            });
+            EXPECT_TRUE(result.cancelled);
+            EXPECT_LT(result.rows, static_cast<int>(c.rows.size()));
+            const FolderSnapshot stopped = snapshot(folder);
+            EXPECT_EQ(stopped.size(), before.size());
+            EXPECT_FALSE(stopped.contains(".zenkaru-swap")) << "a cycle completes its turn";
+            const std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value());
+            ASSERT_TRUE(record && record->end);
+            EXPECT_TRUE(record->end->cancelled);
+            std::vector<LogEntry> rows = record->rows;
+            EXPECT_EQ(UndoConversion(rows, record->identities, UndoOrder::LastToFirst).failed, 0);
+            EXPECT_EQ(snapshot(folder), before);
+        }
+    }
+}
+
+// An undo that stops (its record can't be written) and is run again continues where it stopped:
+// the steps it made are not made again, so no file of a swap goes back twice.
+TEST_F(PlannedRun, AnUndoContinuesAndNeverRepeatsAStep)
+{
+    DiskCase c{
+        "swaps and a chain", {{"a", "b"}, {"b", "a"}, {"c", "d"}, {"d", "e"}, {"x", "y"}, {"y", "x"}}, {}, {}, {}, {}};
+    for (const UndoOrder order : {UndoOrder::LastToFirst, UndoOrder::Planned}) {
+        for (int stepsBeforeStop = 0; stepsBeforeStop < 9; ++stepsBeforeStop) {
+            SCOPED_TRACE(std::to_string(stepsBeforeStop) + " steps");
+            const FolderSnapshot before = makeFolder(c);
+            const std::string path = journals + "/undo.log";
+            ::unlink(path.c_str());
+            ConversionResult run = runWithJournal(request(c, true), path);
+            ASSERT_EQ(run.failures, 0);
+            // The journal's steps for LastToFirst, the list-order log for Planned.
+            std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value());
+            ASSERT_TRUE(record);
+            std::vector<LogEntry> rows = order == UndoOrder::LastToFirst ? record->rows : run.log;
+            const std::vector<std::optional<RowIdentity>> identities =
+                order == UndoOrder::LastToFirst ? record->identities : run.identities;
+            const std::string undoPath = journals + "/undo-record.log";
+            ::unlink(undoPath.c_str());
+            {
+                // Room for the first line and `stepsBeforeStop` steps' intent and outcome.
+                UndoRecorder recorder;
+                ASSERT_FALSE(recorder.openRecord(undoPath, "log", false));
+                ASSERT_FALSE(recorder.begin("2001/01/01 00:00:00"));
+                const auto room = static_cast<rlim_t>(std::filesystem::file_size(undoPath) + stepsBeforeStop * 20);
+                test::FileSizeLimit limit(room);
+                ASSERT_TRUE(limit.set());
+                std::vector<LogEntry> first = rows;
+                UndoConversion(first, identities, order, &recorder);
+            }
+            RunRecord earlierRecord;
+            earlierRecord.rows = rows;
+            earlierRecord.identities = identities;
+            ASSERT_TRUE(ParseUndoRecord(test::readFile(undoPath).value(), earlierRecord));
+            const EarlierUndos earlier = SettleEarlierUndos(earlierRecord);
+            UndoRecorder again;
+            ASSERT_FALSE(again.openRecord(undoPath, "log", false));
+            ASSERT_FALSE(again.begin("2001/01/01 00:00:01"));
+            std::vector<LogEntry> second = rows;
+            const UndoResult result = UndoConversion(second, identities, order, &again, &earlier);
+            EXPECT_EQ(result.failed, 0) << test::readFile(undoPath).value();
+            EXPECT_EQ(snapshot(folder), before) << (order == UndoOrder::Planned ? "planned" : "last to first");
+        }
+    }
 }
 
 } // namespace

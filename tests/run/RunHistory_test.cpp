@@ -1,13 +1,18 @@
 #include "run/RunHistory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/AppendFile.h"
+#include "platform/UserFolders.h"
 #include "run/ResultLog.h"
 #include "support/Files.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TempFolder.h"
 #include "support/Times.h"
 
@@ -18,54 +23,12 @@ using test::TempFolder;
 
 constexpr const char* kTime = "2001/02/03 04:05:06";
 
-TEST(CreateRunJournal, NamesByStartTimeAndKeepsTheLastHundred)
-{
-    TempFolder state;
-    const std::string folder = state / "zenkaru/runs";
-    const DateTime start = test::dateTime(2024, 1, 5, 9, 3, 7);
-    std::vector<std::string> paths;
-    for (int i = 0; i < 3; ++i) {
-        RunJournal journal;
-        ASSERT_FALSE(CreateRunJournal(journal, start, folder));
-        paths.push_back(journal.path());
-    }
-    EXPECT_EQ(paths, (std::vector<std::string>{folder + "/20240105-090307.log", folder + "/20240105-090307_2.log",
-                                               folder + "/20240105-090307_3.log"}));
-    EXPECT_EQ(test::statOf(folder).st_mode & 0777, 0700u) << "made private";
-
-    // 120 older runs, and files that are no journals of ours.
-    for (int day = 1; day <= 24; ++day) {
-        for (int hour = 0; hour < 5; ++hour) {
-            char name[32];
-            std::snprintf(name, sizeof name, "202301%02d-%02d0000.log", day, hour);
-            test::writeFile(folder + "/" + name, "");
-        }
-    }
-    test::writeFile(folder + "/notes.log", "mine");
-    test::writeFile(folder + "/20230101-000000.txt", "mine");
-    RunJournal newest;
-    ASSERT_FALSE(CreateRunJournal(newest, test::dateTime(2025, 1, 1), folder));
-
-    std::vector<std::string> journals;
-    for (const std::string& name : TempFolder::namesIn(folder)) {
-        if (name.starts_with("20") && name.ends_with(".log")) {
-            journals.push_back(name);
-        }
-    }
-    ASSERT_EQ(journals.size(), kJournalsKept);
-    EXPECT_EQ(journals.back(), "20250101-000000.log");
-    EXPECT_EQ(journals[kJournalsKept - 4], "20240105-090307.log");
-    EXPECT_EQ(journals[kJournalsKept - 2], "20240105-090307_3.log") << "_2 after the plain name, _3 after _2";
-    EXPECT_TRUE(test::exists(folder + "/notes.log"));
-    EXPECT_TRUE(test::exists(folder + "/20230101-000000.txt"));
-}
-
 // Writes a journal as a run does.
-void writeRun(const std::string& path, int rows, bool finished, bool undone)
+void writeRun(const std::string& path, int rows, bool finished, bool undone, std::int64_t startUtc = 1'706'933'106)
 {
     RunJournal journal;
     ASSERT_FALSE(journal.create(path));
-    ASSERT_FALSE(journal.begin(test::dateTime(2024, 2, 3, 4, 5, 6), "/src", "/dst"));
+    ASSERT_FALSE(journal.begin(test::dateTime(2024, 2, 3, 4, 5, 6), startUtc, "/src", "/dst"));
     std::vector<LogEntry> log;
     for (int i = 0; i < rows; ++i) {
         AddLogItem(log, 2, i != 1, 0, "/src/a" + std::to_string(i), kTime, kTime, "/dst/b" + std::to_string(i), kTime,
@@ -81,6 +44,101 @@ void writeRun(const std::string& path, int rows, bool finished, bool undone)
     if (undone) {
         ASSERT_FALSE(MarkJournalUndone(path, {kTime, rows, 0, 0}));
     }
+}
+
+// Seconds since 1970 of a UTC date.
+std::int64_t utcOf(int year, int month, int day)
+{
+    std::tm fields = {};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    return static_cast<std::int64_t>(::timegm(&fields));
+}
+
+TEST(CreateRunJournal, NamesByTheUtcStart)
+{
+    const test::ScopedTimeZone tokyo("Asia/Tokyo");
+    TempFolder state;
+    const std::string folder = state / "zenkaru/runs";
+    const DateTime start = test::dateTime(2024, 1, 5, 9, 3, 7); // 00:03:07 UTC
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        RunJournal journal;
+        ASSERT_FALSE(CreateRunJournal(journal, start, folder));
+        paths.push_back(journal.path());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{folder + "/20240105-000307.log", folder + "/20240105-000307_2.log",
+                                               folder + "/20240105-000307_3.log"}));
+    EXPECT_EQ(test::statOf(folder).st_mode & 0777, 0700u) << "made private";
+}
+
+// Only complete, undone runs older than 30 days go, and of those the newest 100 stay. Before, the
+// oldest beyond 100 went whatever they were: a killed run's only record, a run not undone, a running
+// run's journal, and 100 journals dated in the future made every run delete its predecessor.
+TEST(CreateRunJournal, KeepsEveryRecordThatStillMatters)
+{
+    TempFolder state;
+    const std::string folder = state / "zenkaru/runs";
+    ASSERT_FALSE(MakeFolders(folder, 0700));
+    const DateTime now = test::dateTime(2025, 6, 1);
+    const std::int64_t old = utcOf(2025, 1, 1);
+    // 120 undone runs, one a day from January on: the 20 oldest go.
+    for (int day = 0; day < 120; ++day) {
+        char name[32];
+        std::snprintf(name, sizeof name, "20250101-000000_%d.log", day + 2);
+        writeRun(folder + "/" + name, 1, true, true, old + day * 86400);
+    }
+    struct Kept
+    {
+        const char* name;
+        bool finished;
+        bool undone;
+        std::int64_t startUtc;
+    };
+    const Kept kept[] = {
+        {"20200101-000000.log", false, false, utcOf(2020, 1, 1)}, // cut short
+        {"20200102-000000.log", true, false, utcOf(2020, 1, 2)},  // not undone
+        {"20250520-000000.log", true, true, utcOf(2025, 5, 20)},  // undone, younger than 30 days
+        {"20200103-000000.log", true, true, utcOf(2020, 1, 3)},   // undone, old, but still open (below)
+    };
+    for (const Kept& k : kept) {
+        writeRun(folder + "/" + k.name, 2, k.finished, k.undone, k.startUtc);
+    }
+    // 100 runs dated in the future.
+    for (int i = 0; i < 100; ++i) {
+        writeRun(folder + "/20990101-000000_" + std::to_string(i + 2) + ".log", 1, true, true, utcOf(2099, 1, 1));
+    }
+    AppendFile running;
+    ASSERT_FALSE(running.openToExtend(folder + "/20200103-000000.log"));
+
+    RunJournal newest;
+    ASSERT_FALSE(CreateRunJournal(newest, now, folder));
+    for (const Kept& k : kept) {
+        EXPECT_TRUE(test::exists(folder + "/" + k.name)) << k.name;
+    }
+    std::error_code error;
+    const std::vector<RunSummary> runs = ListRunJournals(folder, error);
+    const auto undoneOld = std::count_if(runs.begin(), runs.end(), [&](const RunSummary& run) {
+        return run.undone && run.startUtc >= old && run.startUtc < utcOf(2025, 5, 1);
+    });
+    EXPECT_EQ(undoneOld, 100);
+    // (The new journal has no first line yet, so it is not listed.)
+    EXPECT_EQ(runs.size(), 100u + 4u + 100u) << "the future-dated runs cost no other run";
+    EXPECT_EQ(runs[3].startUtc, old + 20 * 86400) << "the oldest 20 undone runs went";
+}
+
+TEST(ListRunJournals, OrdersByTheStartInsideTheJournal)
+{
+    TempFolder folder;
+    // Named in local time by an older version, or after a change of time zone: the names mislead.
+    writeRun(folder / "20240101-000000.log", 1, true, false, utcOf(2024, 3, 1));
+    writeRun(folder / "20240301-000000.log", 1, true, false, utcOf(2024, 1, 1));
+    std::error_code error;
+    const std::vector<RunSummary> runs = ListRunJournals(folder.path(), error);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].path, folder / "20240301-000000.log");
+    EXPECT_EQ(runs[1].path, folder / "20240101-000000.log");
 }
 
 TEST(ListRunJournals, SummarisesEachRunOldestFirst)

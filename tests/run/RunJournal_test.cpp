@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,18 +92,32 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
 
     const std::string text = test::readFile(journalPath).value();
     const std::vector<std::string> lines = linesOf(text);
-    ASSERT_EQ(lines.size(), 11u) << text;
+    ASSERT_EQ(lines.size(), 16u) << text;
     EXPECT_TRUE(lines[0].starts_with("#ZENKARU-JOURNAL\t1\t")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with("\t" + src + "\t" + dst)) << lines[0];
-    EXPECT_EQ(lines[1], "> " + FormatLogLine(result.log[0]).substr(0, lines[2].size()));
-    EXPECT_EQ(lines[2] + "\r\n", FormatLogLine(result.log[0]));
-    EXPECT_EQ(lines[3], "#COPY\t1\t" + std::to_string(test::statOf(dst + "/A").st_mtim.tv_sec));
-    EXPECT_TRUE(lines[4].starts_with("> 0 COPY         0 ")) << "intent of the copy onto B";
-    EXPECT_TRUE(lines[5].starts_with("0 COPY   ERROR 0 ")) << lines[5];
-    EXPECT_TRUE(lines[9].starts_with("0 COPY   ERROR 0 ")) << "a name that leaves its folder: no intent";
-    EXPECT_TRUE(lines[8].starts_with("#COPY\t")) << lines[8];
-    EXPECT_TRUE(lines[10].starts_with("#END\t")) << lines[10];
-    EXPECT_TRUE(lines[10].ends_with("\t5\t1\t2\t0")) << lines[10];
+    EXPECT_NE(lines[0].find("\t" + src + "\t" + dst + "\t"), std::string::npos) << "then the UTC start: " << lines[0];
+    // Before each call, which file the old name holds: a killed run's last row is settled by it.
+    const struct stat a = test::statOf(src + "/a");
+    auto identity = [](const struct stat& s) {
+        return std::to_string(s.st_dev) + "\t" + std::to_string(s.st_ino) + "\t" + std::to_string(s.st_size) + "\t" +
+               std::to_string(s.st_mtim.tv_sec * 1'000'000'000LL + s.st_mtim.tv_nsec) + "\t" +
+               std::to_string(s.st_ctim.tv_sec * 1'000'000'000LL + s.st_ctim.tv_nsec);
+    };
+    const std::string aIdentity = identity(a);
+    EXPECT_EQ(lines[1], "#PRE\t" + std::to_string(a.st_dev) + "\t" + std::to_string(a.st_ino));
+    EXPECT_EQ(lines[2], "> " + FormatLogLine(result.log[0]).substr(0, lines[3].size()));
+    EXPECT_EQ(lines[3] + "\r\n", FormatLogLine(result.log[0]));
+    // After a converted copy, which file it made and which file it copied.
+    const struct stat copy = test::statOf(dst + "/A");
+    EXPECT_EQ(lines[4], "#ID\t" + identity(copy) + "\t" + aIdentity);
+    EXPECT_TRUE(lines[5].starts_with("#PRE\t")) << lines[5];
+    EXPECT_TRUE(lines[6].starts_with("> 0 COPY         0 ")) << "intent of the copy onto B";
+    EXPECT_TRUE(lines[7].starts_with("0 COPY   ERROR 0 ")) << lines[7];
+    EXPECT_EQ(lines[8], "#ERR\t" + std::to_string(EEXIST) + "\t") << "why it failed";
+    EXPECT_TRUE(lines[12].starts_with("#ID\t")) << lines[12];
+    EXPECT_TRUE(lines[13].starts_with("0 COPY   ERROR 0 ")) << "a name that leaves its folder: no intent";
+    EXPECT_EQ(lines[14], "#ERR\t0\tinvalid") << "refused by the plan";
+    EXPECT_TRUE(lines[15].starts_with("#END\t")) << lines[15];
+    EXPECT_TRUE(lines[15].ends_with("\t5\t1\t2\t0")) << lines[15];
 
     const std::optional<RunRecord> record = ParseRunRecord(text);
     ASSERT_TRUE(record);
@@ -110,9 +125,12 @@ TEST_F(JournalFixture, ReadsBackAsTheRunsLog)
     EXPECT_TRUE(record->complete());
     EXPECT_EQ(record->sourceFolder, src);
     EXPECT_EQ(record->rows, result.log);
-    EXPECT_EQ(record->copies, result.copies);
-    ASSERT_TRUE(result.copies[0]);
-    EXPECT_FALSE(result.copies[1]);
+    EXPECT_EQ(record->identities, result.identities);
+    EXPECT_EQ(record->reasons, result.reasons);
+    EXPECT_EQ(result.reasons[1].error, std::errc::file_exists);
+    EXPECT_EQ(result.reasons[3].state, RowState::Invalid);
+    ASSERT_TRUE(result.identities[0]);
+    EXPECT_FALSE(result.identities[1]);
     EXPECT_EQ(record->end->rows, 5);
     EXPECT_EQ(record->end->failures, 2);
     EXPECT_EQ(ParseLogText(text), result.log);
@@ -189,7 +207,8 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
     };
     const Case cases[] = {
         {head + "> " + a + c, 3},                     // an outcome of another row than the intent
-        {head + "#COPY\t1\t2\r\n", 2},                // facts without a row
+        {head + "#ID\t1\t2\t3\t4\t5\r\n", 2},         // an identity without a row
+        {head + a + "#ID\t1\tx\t3\t4\t5\r\n", 3},     // an identity that does not read
         {head + a + end + c, 4},                      // a row after the end
         {head + a + end + end, 4},                    // two ends
         {head + "> 9 RENAME       0 x\r\n", 2},       // an intent that is no log line

@@ -106,7 +106,7 @@ TEST_F(UndoFixture, EachOperationIsReversedAndItsTimesPutBack)
         ASSERT_EQ(result.failures, 0);
         ASSERT_TRUE(test::exists(destination + "/b"));
 
-        const UndoResult undo = UndoConversion(result.log);
+        const UndoResult undo = UndoConversion(result.log, result.identities);
         EXPECT_FALSE(undo.stopped);
         EXPECT_EQ(UndoResultText(undo), message(1, 0, 1, 0));
         EXPECT_TRUE(result.log.empty());
@@ -267,21 +267,32 @@ TEST_F(UndoFixture, RowsReadBackFromASavedLogUndoTheRun)
 }
 
 // A copy may be the only file left, or hold edits made since the run: undo deletes it only while
-// its original is there and it is as the run left it.
+// its original is the very file it was copied from and both are as the run left them. A log that
+// can't tell which files it made (a saved log, a hand-made one) never deletes: before, a one-row
+// hand-made log deleted any file whose time it knew, and an original replaced by another file of the
+// same name made undo delete the only copy of the old content.
 TEST_F(UndoFixture, ACopyIsDeletedOnlyWhileItsOriginalIsThereAndItIsUnchanged)
 {
     struct Case
     {
         const char* title;
         void (*after)(const std::string& original, const std::string& copy);
-        bool withFacts; // the journal's size and time, or only the log's text
+        bool withFacts; // which files the run made and copied, or only the log's text
         bool deleted;
     };
     const Case cases[] = {
         {"unchanged", [](const std::string&, const std::string&) {}, true, true},
-        {"unchanged, saved log", [](const std::string&, const std::string&) {}, false, true},
+        {"unchanged, saved log: left", [](const std::string&, const std::string&) {}, false, false},
         {"original deleted", [](const std::string& original, const std::string&) { ::unlink(original.c_str()); }, true,
          false},
+        {"original replaced by another file of its name",
+         [](const std::string& original, const std::string&) {
+             const struct stat before = test::statOf(original);
+             ::unlink(original.c_str());
+             test::writeFile(original, "b");
+             test::setModificationTime(original, before.st_mtim.tv_sec, before.st_mtim.tv_nsec);
+         },
+         true, false},
         {"copy edited", [](const std::string&, const std::string& copy) { test::writeFile(copy, "edited"); }, true,
          false},
         {"copy edited, saved log", [](const std::string&, const std::string& copy) { test::writeFile(copy, "x"); },
@@ -309,8 +320,10 @@ TEST_F(UndoFixture, ACopyIsDeletedOnlyWhileItsOriginalIsThereAndItIsUnchanged)
         c.after(src + "/a", dst + "/b");
         const std::string copy = test::readFile(dst + "/b").value();
 
-        const UndoResult undo = c.withFacts ? UndoConversion(result.log, result.copies) : UndoConversion(result.log);
-        EXPECT_EQ(undo.failed, c.deleted ? 0 : 1);
+        const UndoResult undo =
+            c.withFacts ? UndoConversion(result.log, result.identities) : UndoConversion(result.log);
+        EXPECT_EQ(undo.failed, c.deleted || !c.withFacts ? 0 : 1);
+        EXPECT_EQ(undo.copiesLeft, c.withFacts ? 0 : 1);
         EXPECT_EQ(test::exists(dst + "/b"), !c.deleted);
         if (!c.deleted) {
             EXPECT_EQ(test::readFile(dst + "/b"), copy);

@@ -336,7 +336,7 @@ void RunAndLogTest::runIsRecordedInTheHistory()
         const std::optional<RunRecord> record = ParseRunRecord(readFile(path).value_or(""));
         QVERIFY(record && record->complete());
         QVERIFY(record->rows == m_fixture->log().rows().rows());
-        QVERIFY(record->copies[0].has_value());
+        QVERIFY(record->identities[0].has_value());
 
         m_fixture->dialogs().expectMessageMatching(QStringLiteral("^ファイル名を元に戻しました。"));
         QTest::mouseClick(m_fixture->log().form()->btnUndo, Qt::LeftButton);
