@@ -12,6 +12,9 @@ packages+=(qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-
 packages+=(dpkg-dev file desktop-file-utils appstream man-db scdoc lintian)
 # The shells whose completions are shipped, to test them.
 packages+=(zsh fish)
+# Shooting dates of photos: the exiv2 library, and the exiv2 and exiftool commands the benchmark
+# measures it against.
+packages+=(libexiv2-dev exiv2 libimage-exiftool-perl)
 packages+=("$@")
 
 missing=()

@@ -17,10 +17,8 @@ struct Key
 };
 
 constexpr std::array kKeys = {
-    Key{"safeOrder", &E::safeOrder},
-    Key{"naturalOrder", &E::naturalOrder},
-    Key{"regex", &E::regex},
-    Key{"showHidden", &E::showHidden},
+    Key{"safeOrder", &E::safeOrder},   Key{"naturalOrder", &E::naturalOrder}, Key{"regex", &E::regex},
+    Key{"showHidden", &E::showHidden}, Key{"takenOrder", &E::takenOrder},     Key{"takenTimes", &E::takenTimes},
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -1,0 +1,170 @@
+#include "exif/ShootingDate.h"
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+
+#include "exif/FileDates.h"
+#include "platform/FileTimes.h"
+#include "support/TempFolder.h"
+
+namespace zenkaru {
+namespace {
+
+using Tags = std::vector<std::pair<const char*, const char*>>;
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A raw-like TIFF: a little-endian header and one directory holding only the image width.
+std::string smallTiff()
+{
+    const unsigned char bytes[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x00, 0x01, 3,
+                                   0,   1,   0,  0, 0, 1, 0, 0, 0, 0, 0,    0,    0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Writes a picture of `type` (a blank one made by exiv2, or the TIFF above) with `tags` in its EXIF.
+void writePicture(const std::string& path, int type, const Tags& tags)
+{
+    Exiv2::Image::AutoPtr image;
+    if (type == Exiv2::ImageType::tiff) {
+        writeBytes(path, smallTiff());
+        image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+    } else {
+        image = Exiv2::ImageFactory::create(type, path);
+    }
+    for (const auto& [key, value] : tags) {
+        image->exifData()[key] = value;
+    }
+    image->writeMetadata();
+}
+
+#pragma GCC diagnostic pop
+
+TEST(ParseExifDateTime, TakesRealDatesOnly)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<DateTime> expected;
+    };
+    const std::array cases = {
+        Case{"2024:05:03 10:11:12", EncodeDateTime(2024, 5, 3, 10, 11, 12)},
+        Case{"2024-05-03T10:11:12+09:00", EncodeDateTime(2024, 5, 3, 10, 11, 12)},
+        Case{"2024:05:03 10:11:12\0", EncodeDateTime(2024, 5, 3, 10, 11, 12)},
+        Case{"0000:00:00 00:00:00", std::nullopt},
+        Case{"    :  :     :  :  ", std::nullopt},
+        Case{"2024:02:30 10:11:12", std::nullopt},
+        Case{"2024:05:03", std::nullopt},
+        Case{"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseExifDateTime(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(ReadShootingDate, PicturesOfEachKindAndFaults)
+{
+    test::TempFolder folder;
+    struct Case
+    {
+        const char* name;
+        std::optional<DateTime> expected;
+        ShootingDateError error;
+    };
+    const DateTime original = *EncodeDateTime(2024, 5, 3, 10, 11, 12);
+    const DateTime digitized = *EncodeDateTime(2023, 1, 2, 3, 4, 5);
+    writePicture(folder / "original.jpg", Exiv2::ImageType::jpeg,
+                 {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"},
+                  {"Exif.Photo.DateTimeDigitized", "2023:01:02 03:04:05"}});
+    writePicture(folder / "digitized.jpg", Exiv2::ImageType::jpeg,
+                 {{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"},
+                  {"Exif.Photo.DateTimeDigitized", "2023:01:02 03:04:05"}});
+    writePicture(folder / "nodate.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Zenkaru"}});
+    writePicture(folder / "plain.png", Exiv2::ImageType::png, {});
+    writePicture(folder / "withexif.png", Exiv2::ImageType::png,
+                 {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writePicture(folder / "raw.tif", Exiv2::ImageType::tiff, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writeBytes(folder / "notes.txt", "not a picture\n");
+    // A JPEG whose EXIF segment claims more than the file holds.
+    std::string damaged = "\xFF\xD8\xFF\xE1\x7F\xFF"
+                          "Exif\0\0II*\0\x08\0\0\0\xFF\xFF";
+    damaged.resize(40, '\x01');
+    writeBytes(folder / "damaged.jpg", damaged);
+
+    const std::array cases = {
+        Case{"original.jpg", original, ShootingDateError::None},
+        Case{"digitized.jpg", digitized, ShootingDateError::None},
+        Case{"nodate.jpg", std::nullopt, ShootingDateError::NoDate},
+        Case{"plain.png", std::nullopt, ShootingDateError::NoDate},
+        Case{"withexif.png", original, ShootingDateError::None},
+        Case{"raw.tif", original, ShootingDateError::None},
+        Case{"notes.txt", std::nullopt, ShootingDateError::NotAPicture},
+        Case{"damaged.jpg", std::nullopt, ShootingDateError::Damaged},
+        Case{"missing.jpg", std::nullopt, ShootingDateError::CannotOpen},
+    };
+    for (const Case& c : cases) {
+        ShootingDateError error = ShootingDateError::None;
+        EXPECT_EQ(ReadShootingDate(folder / c.name, error), c.expected) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+TEST(ShootingDateCache, ReadsAgainOnlyWhenSizeOrTimeChanged)
+{
+    test::TempFolder folder;
+    const std::string path = folder / "a.jpg";
+    writePicture(path, Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    ShootingDateCache cache;
+    ShootingDateError error;
+    EXPECT_TRUE(cache.read(path, 1, 10, 0, error));
+    // The file changes under the same size and time: the cache still answers from what it read.
+    writePicture(path, Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2020:01:01 00:00:00"}});
+    EXPECT_EQ(cache.read(path, 1, 10, 0, error), EncodeDateTime(2024, 5, 3, 10, 11, 12));
+    EXPECT_EQ(cache.read(path, 1, 10, 1, error), EncodeDateTime(2020, 1, 1));
+    EXPECT_EQ(cache.size(), 1u);
+    // A file that could not be opened is not kept: it may be readable later.
+    EXPECT_FALSE(cache.read(folder / "later.jpg", 1, 10, 0, error));
+    EXPECT_EQ(error, ShootingDateError::CannotOpen);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(ReadTargetDates, FallsBackToTheModificationTime)
+{
+    test::TempFolder folder;
+    writePicture(folder / "a.jpg", Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writeBytes(folder / "b.txt", "text\n");
+    const std::vector<FileEntry> targets = {{"a.jpg", "", "", "", ""}, {}, {"b.txt", "", "", "", ""}};
+    ShootingDateCache cache;
+    const std::vector<RowDates> dates = ReadTargetDates(folder.path(), targets, true, cache);
+    ASSERT_EQ(dates.size(), 3u);
+    EXPECT_TRUE(dates[0].takenRead);
+    EXPECT_EQ(dates[0].taken, *EncodeDateTime(2024, 5, 3, 10, 11, 12));
+    EXPECT_EQ(dates[1], RowDates{});
+    EXPECT_FALSE(dates[2].takenRead);
+    EXPECT_EQ(dates[2].taken, dates[2].modified);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat((folder / "b.txt").c_str(), &status), 0);
+    EXPECT_EQ(dates[2].modified, FileTimeToLocalDateTime(FileTimeFromUnixTime(
+                                     status.st_mtim.tv_sec, static_cast<std::uint32_t>(status.st_mtim.tv_nsec))));
+    // Unasked, the shooting date is not read.
+    EXPECT_FALSE(ReadTargetDates(folder.path(), targets, false, cache)[0].takenRead);
+}
+
+} // namespace
+} // namespace zenkaru
