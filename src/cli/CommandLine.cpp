@@ -21,6 +21,8 @@ enum Option : unsigned {
     kNatural = 1 << 7,
     kStrictOrder = 1 << 8,
     kAll = 1 << 9,
+    kOrder = 1 << 10,
+    kDateFormat = 1 << 11,
 };
 
 struct OptionForm
@@ -41,6 +43,8 @@ constexpr std::array kOptions = {
     OptionForm{"--natural", kNatural, false},
     OptionForm{"--strict-order", kStrictOrder, false},
     OptionForm{"--all", kAll, false},
+    OptionForm{"--order", kOrder, true},
+    OptionForm{"--date-format", kDateFormat, true},
 };
 
 struct CommandForm
@@ -58,17 +62,18 @@ constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 constexpr std::array kCommands = {
     CommandForm{"list", kFormat | kSet | kNatural | kAll | kNul, 1, 1, "変換元フォルダを指定してください。",
                 "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [-z] FOLDER"},
-    CommandForm{"preview", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny,
+    CommandForm{"preview", kFormat | kSet | kNatural | kAll | kDest | kNul | kOrder | kDateFormat, 1, kAny,
                 "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
-                "FOLDER [NAME...]"},
-    CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
-                "FOLDER [NAME...]"},
-    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder, 1, kAny,
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--order ORDER] "
+                "[--date-format PATTERN] [--dest DIR] [-z] FOLDER [NAME...]"},
+    CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul | kOrder | kDateFormat, 1, kAny,
                 "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--order ORDER] "
+                "[--date-format PATTERN] [--dest DIR] [-z] FOLDER [NAME...]"},
+    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder | kOrder | kDateFormat,
+                1, kAny, "変換元フォルダを指定してください。",
                 "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--strict-order] "
-                "[--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
+                "[--order ORDER] [--date-format PATTERN] [--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
     CommandForm{"undo", kLast | kStrictOrder, 0, 1, "ログファイルを指定してください。",
                 "zenkaru-cli undo    [--strict-order] LOGFILE | --last"},
     CommandForm{"history", 0, 0, 0, "", "zenkaru-cli history"},
@@ -119,6 +124,14 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
     case kAll:
         line.all = true;
         return {};
+    case kOrder:
+        if (value != "taken" && value != "name" && value != "natural") {
+            return "--order の値は taken, name, natural のどれかです: " + value;
+        }
+        line.order = std::move(value);
+        return {};
+    case kDateFormat:
+        return once(line.dateFormat);
     }
     return {};
 }
@@ -257,6 +270,13 @@ std::string HelpText()
                      List hidden files (names starting with ".") too; a hidden folder never.
   --strict-order     一行ずつ対象の順に変換します（元に戻すときは最後の行から）。
                      Convert row by row in list order; undo from the last row to the first.
+  --order ORDER      対象の順: taken 撮影日時順（同じ日時は名前順）、name 名前順、natural 数を数として名前順。
+                     Order of the targets: taken (shooting date, ties by name), name, natural.
+                     NAMEs given keep their order unless --order is given.
+  --date-format PATTERN
+                     <撮影日時> <更新日時> <作成日時> を書く日付の形（既定 yyyymmdd）。
+                     The pattern the date tokens are written by (default yyyymmdd): yyyy yy mm dd
+                     hh nn ss, ee gg for the Japanese era.
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 

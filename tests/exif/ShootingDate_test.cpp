@@ -9,50 +9,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-
 #include "exif/FileDates.h"
 #include "platform/FileTimes.h"
+#include "support/Pictures.h"
 #include "support/TempFolder.h"
 
 namespace zenkaru {
 namespace {
 
-using Tags = std::vector<std::pair<const char*, const char*>>;
+using test::PictureKind;
+using test::writePicture;
 
 void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// A raw-like TIFF: a little-endian header and one directory holding only the image width.
-std::string smallTiff()
-{
-    const unsigned char bytes[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x00, 0x01, 3,
-                                   0,   1,   0,  0, 0, 1, 0, 0, 0, 0, 0,    0,    0};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-// Writes a picture of `type` (a blank one made by exiv2, or the TIFF above) with `tags` in its EXIF.
-void writePicture(const std::string& path, int type, const Tags& tags)
-{
-    Exiv2::Image::AutoPtr image;
-    if (type == Exiv2::ImageType::tiff) {
-        writeBytes(path, smallTiff());
-        image = Exiv2::ImageFactory::open(path);
-        image->readMetadata();
-    } else {
-        image = Exiv2::ImageFactory::create(type, path);
-    }
-    for (const auto& [key, value] : tags) {
-        image->exifData()[key] = value;
-    }
-    image->writeMetadata();
-}
-
-#pragma GCC diagnostic pop
 
 TEST(ParseExifDateTime, TakesRealDatesOnly)
 {
@@ -87,17 +58,16 @@ TEST(ReadShootingDate, PicturesOfEachKindAndFaults)
     };
     const DateTime original = *EncodeDateTime(2024, 5, 3, 10, 11, 12);
     const DateTime digitized = *EncodeDateTime(2023, 1, 2, 3, 4, 5);
-    writePicture(folder / "original.jpg", Exiv2::ImageType::jpeg,
+    writePicture(folder / "original.jpg", PictureKind::Jpeg,
                  {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"},
                   {"Exif.Photo.DateTimeDigitized", "2023:01:02 03:04:05"}});
-    writePicture(folder / "digitized.jpg", Exiv2::ImageType::jpeg,
+    writePicture(folder / "digitized.jpg", PictureKind::Jpeg,
                  {{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"},
                   {"Exif.Photo.DateTimeDigitized", "2023:01:02 03:04:05"}});
-    writePicture(folder / "nodate.jpg", Exiv2::ImageType::jpeg, {{"Exif.Image.Make", "Zenkaru"}});
-    writePicture(folder / "plain.png", Exiv2::ImageType::png, {});
-    writePicture(folder / "withexif.png", Exiv2::ImageType::png,
-                 {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
-    writePicture(folder / "raw.tif", Exiv2::ImageType::tiff, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writePicture(folder / "nodate.jpg", PictureKind::Jpeg, {{"Exif.Image.Make", "Zenkaru"}});
+    writePicture(folder / "plain.png", PictureKind::Png, {});
+    writePicture(folder / "withexif.png", PictureKind::Png, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writePicture(folder / "raw.tif", PictureKind::Tiff, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
     writeBytes(folder / "notes.txt", "not a picture\n");
     // A JPEG whose EXIF segment claims more than the file holds.
     std::string damaged = "\xFF\xD8\xFF\xE1\x7F\xFF"
@@ -127,12 +97,12 @@ TEST(ShootingDateCache, ReadsAgainOnlyWhenSizeOrTimeChanged)
 {
     test::TempFolder folder;
     const std::string path = folder / "a.jpg";
-    writePicture(path, Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writePicture(path, PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
     ShootingDateCache cache;
     ShootingDateError error;
     EXPECT_TRUE(cache.read(path, 1, 10, 0, error));
     // The file changes under the same size and time: the cache still answers from what it read.
-    writePicture(path, Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2020:01:01 00:00:00"}});
+    writePicture(path, PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2020:01:01 00:00:00"}});
     EXPECT_EQ(cache.read(path, 1, 10, 0, error), EncodeDateTime(2024, 5, 3, 10, 11, 12));
     EXPECT_EQ(cache.read(path, 1, 10, 1, error), EncodeDateTime(2020, 1, 1));
     EXPECT_EQ(cache.size(), 1u);
@@ -145,7 +115,7 @@ TEST(ShootingDateCache, ReadsAgainOnlyWhenSizeOrTimeChanged)
 TEST(ReadTargetDates, FallsBackToTheModificationTime)
 {
     test::TempFolder folder;
-    writePicture(folder / "a.jpg", Exiv2::ImageType::jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    writePicture(folder / "a.jpg", PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
     writeBytes(folder / "b.txt", "text\n");
     const std::vector<FileEntry> targets = {{"a.jpg", "", "", "", ""}, {}, {"b.txt", "", "", "", ""}};
     ShootingDateCache cache;
