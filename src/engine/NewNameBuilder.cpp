@@ -203,6 +203,7 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
     const bool rowTimesTaken = rowDates != nullptr && takenTimes;
     const bool usesTaken = usesToken[0] || rowTimesTaken;
     std::string dateTexts[3];
+    DateTime lastValues[3] = {};
     std::string frontScratch;
     std::string backScratch;
     std::string replacementScratch;
@@ -222,9 +223,12 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         if (rowDates != nullptr) {
             const RowDates& row = (*rowDates)[i];
             const DateTime values[3] = {row.taken, row.modified, row.created};
-            for (int t = 0; t < 3; ++t) {
-                if (usesToken[t]) {
-                    dateTexts[t] = FormatUserDate(dates->userDateFormat, dates->rdgpYearFmt, values[t]);
+            for (std::size_t t = 0; t < 3; ++t) {
+                // Photos of one burst share their second: the text of the row before serves again.
+                if (usesToken[t] && (i == 0 || values[t] != lastValues[t])) {
+                    dateTexts[t].clear();
+                    AppendUserDate(dateTexts[t], dates->userDateFormat, dates->rdgpYearFmt, values[t]);
+                    lastValues[t] = values[t];
                 }
             }
             if (front.hasTokens()) {
