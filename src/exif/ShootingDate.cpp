@@ -18,6 +18,10 @@ void initialiseLibrary()
         // Damaged files are expected here; their reasons travel as ShootingDateError, not to stderr.
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         Exiv2::XmpParser::initialize();
+#ifdef EXV_ENABLE_BMFF
+        // HEIF, AVIF and CR3 are read only when asked for.
+        Exiv2::enableBMFF(true);
+#endif
     });
 }
 
