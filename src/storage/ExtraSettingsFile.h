@@ -29,7 +29,8 @@ struct ExtraSettingsError
 std::vector<ExtraSettingsError> ParseExtraSettings(std::string_view text, ExtraSettings& settings);
 
 // The text that keeps `previous` (the file as it was) line for line, with the lines of the known keys
-// set to `settings` and the keys it lacked added at the end. Lines end in "\n".
+// set to `settings` and the keys it lacked added at the end (takenOrder and takenTimes only when
+// set). Lines end in "\n".
 std::string ExtraSettingsText(std::string_view previous, const ExtraSettings& settings);
 
 // Loads the file over the defaults. A missing file is no error (nothing was saved yet); any other

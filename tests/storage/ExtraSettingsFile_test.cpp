@@ -64,8 +64,10 @@ TEST(ExtraSettingsFile, WritingKeepsEveryOtherLine)
         "\xEF\xBB\xBF# made by "
         "hand\nwindowTheme=dark\nregex=1\n\nregex=1\nlast\nsafeOrder=0\nnaturalOrder=1\nshowHidden=1\ntakenOrder=1\n"
         "takenTimes=1\n");
-    EXPECT_EQ(ExtraSettingsText("", ExtraSettings{}),
-              "safeOrder=1\nnaturalOrder=0\nregex=0\nshowHidden=0\ntakenOrder=0\ntakenTimes=0\n");
+    EXPECT_EQ(ExtraSettingsText("", ExtraSettings{}), "safeOrder=1\nnaturalOrder=0\nregex=0\nshowHidden=0\n");
+    // A key of the photo options stays in a file that has it, at its default too.
+    EXPECT_EQ(ExtraSettingsText("takenTimes=1\n", ExtraSettings{}),
+              "takenTimes=0\nsafeOrder=1\nnaturalOrder=0\nregex=0\nshowHidden=0\n");
 
     // What is written reads back.
     ExtraSettings settings;
