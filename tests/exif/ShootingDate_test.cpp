@@ -11,6 +11,7 @@
 
 #include "exif/FileDates.h"
 #include "platform/FileTimes.h"
+#include "support/Faults.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -110,6 +111,27 @@ TEST(ShootingDateCache, ReadsAgainOnlyWhenSizeOrTimeChanged)
     EXPECT_FALSE(cache.read(folder / "later.jpg", 1, 10, 0, error));
     EXPECT_EQ(error, ShootingDateError::CannotOpen);
     EXPECT_EQ(cache.size(), 1u);
+}
+
+// A photo without read permission gives no date and is not kept; given back, it is read.
+TEST(ShootingDateCache, UnreadablePhotoIsReadOnceItCanBe)
+{
+    test::TempFolder folder;
+    const std::string path = folder / "a.jpg";
+    writePicture(path, PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
+    ShootingDateCache cache;
+    ShootingDateError error = ShootingDateError::None;
+    {
+        test::WithoutPermissionBypass guard;
+        ZENKARU_SKIP_UNLESS_PERMISSIONS_APPLY(guard);
+        ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+        EXPECT_FALSE(cache.read(path, 1, 10, 0, error));
+        EXPECT_EQ(error, ShootingDateError::CannotOpen);
+        EXPECT_EQ(cache.size(), 0u);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    }
+    EXPECT_EQ(cache.read(path, 1, 10, 0, error), EncodeDateTime(2024, 5, 3, 10, 11, 12));
+    EXPECT_EQ(error, ShootingDateError::None);
 }
 
 TEST(ReadTargetDates, FallsBackToTheModificationTime)
