@@ -357,6 +357,15 @@ int listCommand(const CommandLine& line, const Output& output, std::ostream& err
     return kExitDone;
 }
 
+// The rows whose shooting date could not be read, said apart from the records.
+void reportTakenFallbacks(const std::vector<NewNameEntry>& names, std::ostream& err)
+{
+    const auto count = std::count_if(names.begin(), names.end(), [](const NewNameEntry& e) { return e.takenFallback; });
+    if (count > 0) {
+        err << "撮影日時を読めないため更新日時を使った行: " << count << " 件\n";
+    }
+}
+
 int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const Preview preview = makePreview(line, buildSession(line, err));
@@ -366,6 +375,7 @@ int previewCommand(const CommandLine& line, const Output& output, std::ostream& 
         printRecord(buffer, output, row.Name, {row.Created, row.Modified, RowStateCode(preview.plan.states[i])});
     }
     output.out << buffer;
+    reportTakenFallbacks(preview.newNames, err);
     return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
@@ -513,6 +523,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const NewTimes times = appliedTimes(session);
     request.newNames = newNameList(targets, line, session, times);
     request.targets = std::move(targets.rows);
+    reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
     request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
     request.sourceFolder = absoluteFolder(folder);

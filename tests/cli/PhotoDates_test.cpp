@@ -89,6 +89,11 @@ TEST(PhotoDates, TokensAndOrdersInThePreview)
         EXPECT_EQ(result.status, 0) << c.what << result.err;
         EXPECT_EQ(names(result.out), c.expected) << c.what;
     }
+    // The text file's row, whose shooting date stood in, is counted apart from the records.
+    const ProgramResult fallback = runCli({"preview", "--set", "cbboxFName=<撮影日時>", photos.folder.path()});
+    EXPECT_EQ(fallback.err, "撮影日時を読めないため更新日時を使った行: 1 件\n");
+    const ProgramResult noToken = runCli({"preview", "--set", "cbboxFName=<更新日時>", photos.folder.path()});
+    EXPECT_EQ(noToken.err, "");
     // The order by shooting date: the numbers follow it, the source names show where each went.
     const ProgramResult check = runCli({"preview", "--order", "taken", photos.folder.path(), "IMG_0001.jpg", "b.jpg"});
     EXPECT_EQ(names(check.out), (std::vector<std::string>{"000.jpg", "001.jpg"}));
