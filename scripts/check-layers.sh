@@ -12,9 +12,10 @@ declare -A may_use=(
     [locale]="locale icu"
     [engine]="engine types locale"
     [platform]="platform types"
+    [exif]="exif types platform"
     [run]="run types engine platform"
     [storage]="storage types platform icu"
-    [cli]="cli types locale engine platform run storage"
+    [cli]="cli types locale engine platform exif run storage"
     [ui]="ui types locale engine platform run storage qt"
     [app]="app ui types locale engine platform run storage qt"
 )
@@ -22,7 +23,7 @@ declare -A may_use=(
 # may use the core, and bench/ui/ the windows too.
 core="types locale engine platform run storage"
 support="support types platform icu"
-bench="$core support"
+bench="$core exif support"
 fuzz="$core"
 
 allowed_for() {

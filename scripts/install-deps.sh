@@ -14,6 +14,9 @@ packages+=(dpkg-dev file desktop-file-utils appstream man-db scdoc lintian)
 packages+=(zsh fish)
 # An exFAT volume through FUSE, for the tests of file systems without no-replace renames.
 packages+=(exfat-fuse exfatprogs)
+# Shooting dates of photos: the exiv2 library, and the exiv2 and exiftool commands the benchmark
+# measures it against.
+packages+=(libexiv2-dev exiv2 libimage-exiftool-perl)
 packages+=("$@")
 
 missing=()

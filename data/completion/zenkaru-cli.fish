@@ -43,7 +43,7 @@ function __zenkaru_cli_folder
     for word in $words
         if test $skip -eq 1
             set skip 0
-        else if contains -- $word --format --set --dest --log
+        else if contains -- $word --format --set --dest --log --order --date-format
             set skip 1
         else if string match -q -- '-*' $word
             continue
@@ -81,6 +81,8 @@ complete -c zenkaru-cli -n '__fish_seen_subcommand_from list preview check run' 
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from list preview check run' -l all -d 'List hidden files too'
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from list preview check' -s z -d 'End each record with NUL'
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from preview check run' -l dest -x -a '(__fish_complete_directories)' -d 'Destination folder'
+complete -c zenkaru-cli -n '__fish_seen_subcommand_from preview check run' -l order -x -a 'taken name natural' -d 'Order of the targets'
+complete -c zenkaru-cli -n '__fish_seen_subcommand_from preview check run' -l date-format -x -a 'yyyymmdd yymmdd_hhnnss' -d 'Pattern of the date tokens'
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from run' -l log -r -F -d 'Record the log there'
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from run' -l force -d 'Write over an older run log'
 complete -c zenkaru-cli -n '__fish_seen_subcommand_from run undo' -l strict-order -d 'Row by row, in list order'

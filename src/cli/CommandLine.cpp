@@ -22,6 +22,8 @@ enum Option : unsigned {
     kStrictOrder = 1 << 8,
     kAll = 1 << 9,
     kWait = 1 << 10,
+    kOrder = 1 << 11,
+    kDateFormat = 1 << 12,
 };
 
 struct OptionForm
@@ -43,6 +45,8 @@ constexpr std::array kOptions = {
     OptionForm{"--strict-order", kStrictOrder, false},
     OptionForm{"--all", kAll, false},
     OptionForm{"--wait", kWait, false},
+    OptionForm{"--order", kOrder, true},
+    OptionForm{"--date-format", kDateFormat, true},
 };
 
 struct CommandForm
@@ -60,18 +64,20 @@ constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 constexpr std::array kCommands = {
     CommandForm{"list", kFormat | kSet | kNatural | kAll | kNul, 1, 1, "変換元フォルダを指定してください。",
                 "zenkaru-cli list    [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [-z] FOLDER"},
-    CommandForm{"preview", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny,
+    CommandForm{"preview", kFormat | kSet | kNatural | kAll | kDest | kNul | kOrder | kDateFormat, 1, kAny,
                 "変換元フォルダを指定してください。",
-                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
-                "FOLDER [NAME...]"},
-    CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul, 1, kAny, "変換元フォルダを指定してください。",
-                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--dest DIR] [-z] "
-                "FOLDER [NAME...]"},
-    CommandForm{"run", kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder | kWait, 1, kAny,
+                "zenkaru-cli preview [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--order ORDER] "
+                "[--date-format PATTERN] [--dest DIR] [-z] FOLDER [NAME...]"},
+    CommandForm{"check", kFormat | kSet | kNatural | kAll | kDest | kNul | kOrder | kDateFormat, 1, kAny,
                 "変換元フォルダを指定してください。",
+                "zenkaru-cli check   [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--order ORDER] "
+                "[--date-format PATTERN] [--dest DIR] [-z] FOLDER [NAME...]"},
+    CommandForm{"run",
+                kFormat | kSet | kNatural | kAll | kDest | kLog | kForce | kStrictOrder | kOrder | kDateFormat | kWait, 1,
+                kAny, "変換元フォルダを指定してください。",
                 "zenkaru-cli run     [--format FILE] [--set FIELD=VALUE]... [--natural] [--all] [--strict-order] "
-                "[--wait] "
-                "[--dest DIR] [--log FILE [--force]] FOLDER [NAME...]"},
+                "[--order ORDER] [--date-format PATTERN] [--wait] [--dest DIR] [--log FILE [--force]] FOLDER "
+                "[NAME...]"},
     CommandForm{"undo", kLast | kStrictOrder | kWait, 0, 1, "ログファイルを指定してください。",
                 "zenkaru-cli undo    [--strict-order] [--wait] LOGFILE | --last"},
     CommandForm{"history", kNul, 0, 0, "", "zenkaru-cli history [-z]"},
@@ -121,9 +127,18 @@ std::string takeOption(const OptionForm& option, std::string value, CommandLine&
         return {};
     case kAll:
         line.all = true;
+        return {};
     case kWait:
         line.wait = true;
         return {};
+    case kOrder:
+        if (value != "taken" && value != "name" && value != "natural") {
+            return "--order の値は taken, name, natural のどれかです: " + value;
+        }
+        line.order = std::move(value);
+        return {};
+    case kDateFormat:
+        return once(line.dateFormat);
     }
     return {};
 }
@@ -270,6 +285,13 @@ std::string HelpText()
   --wait             同じフォルダや変換ログを別の処理が使用中なら、終わるのを待ちます。
                      Wait while another run or undo works on the same folder or log
                      (without it, refuse at once naming that process).
+  --order ORDER      対象の順: taken 撮影日時順（同じ日時は名前順）、name 名前順、natural 数を数として名前順。
+                     Order of the targets: taken (shooting date, ties by name), name, natural.
+                     NAMEs given keep their order unless --order is given.
+  --date-format PATTERN
+                     <撮影日時> <更新日時> <作成日時> を書く日付の形（既定 yyyymmdd）。
+                     The pattern the date tokens are written by (default yyyymmdd): yyyy yy mm dd
+                     hh nn ss, ee gg for the Japanese era.
   --help             このヘルプを表示します。 Show this help.
   --                 以降の引数はすべて NAME です。 Every later argument is a NAME.
 

@@ -10,9 +10,11 @@ struct CommandLine
 {
     std::string command; // list, preview, check, run, undo, history, save-format
     bool help = false;
-    bool natural = false;     // runs of digits in names sort as numbers
-    bool all = false;         // hidden files (names starting with ".") are listed too
-    bool strictOrder = false; // run and undo: row by row, in the list's order or from the last
+    bool natural = false;                  // runs of digits in names sort as numbers
+    bool all = false;                      // hidden files (names starting with ".") are listed too
+    bool strictOrder = false;              // run and undo: row by row, in the list's order or from the last
+    std::string order;                     // preview, check, run: "taken", "name" or "natural"; empty: by --natural
+    std::optional<std::string> dateFormat; // the pattern the date tokens are written by
     std::optional<std::string> formatFile;
     std::vector<std::string> assignments; // FIELD=VALUE, in the order given
     std::optional<std::string> destFolder;

@@ -15,11 +15,13 @@
 #include "engine/SettingsFields.h"
 #include "cli/ShownText.h"
 #include "engine/FormRules.h"
+#include "engine/NameTokens.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
 #include "engine/RunPlan.h"
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
+#include "exif/FileDates.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/FileOperations.h"
@@ -160,7 +162,8 @@ void loadFormatFile(const std::string& path, Session& session, std::ostream& err
 Session buildSession(const CommandLine& line, std::ostream& err)
 {
     Session session;
-    session.extra.naturalOrder = line.natural;
+    session.extra.naturalOrder = line.natural || line.order == "natural";
+    session.extra.takenOrder = line.order == "taken";
     session.extra.showHidden = line.all;
     ApplyTimeFields(session.settings, session.times);
     if (line.formatFile) {
@@ -274,13 +277,49 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const Session& sessio
     return targets;
 }
 
+// The target rows with their dates, read only when a date token, the order or the time option needs
+// them, in the order --order asks for: NAMEs given keep theirs unless it is given.
+struct DatedTargets
+{
+    std::vector<FileEntry> rows;
+    std::vector<RowDates> dates; // empty when nothing needs them
+};
+
+DatedTargets datedTargetRows(const CommandLine& line, const Session& session)
+{
+    DatedTargets targets{targetRows(line, session), {}};
+    const TextOrder textOrder = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
+    if (line.operands.size() > 1 && (line.order == "name" || line.order == "natural")) {
+        SortByName(targets.rows, textOrder);
+    }
+    const bool readTaken =
+        session.extra.takenOrder || session.extra.takenTimes || NamesUseToken(session.settings, DateToken::Taken);
+    if (!readTaken && !NamesUseDates(session.settings)) {
+        return targets;
+    }
+    ShootingDateCache cache;
+    targets.dates = ReadTargetDates(line.operands.front(), targets.rows, readTaken, cache);
+    if (session.extra.takenOrder) {
+        const std::vector<int> order = ShootingDateOrder(targets.rows, targets.dates, session.extra.naturalOrder);
+        DatedTargets sorted;
+        for (const int i : order) {
+            sorted.rows.push_back(std::move(targets.rows[i]));
+            sorted.dates.push_back(targets.dates[i]);
+        }
+        return sorted;
+    }
+    return targets;
+}
+
 // The new names; a pattern that builds none ends the command before anything is touched.
-std::vector<NewNameEntry> newNameList(const std::vector<FileEntry>& targets, const Session& session,
+std::vector<NewNameEntry> newNameList(const DatedTargets& targets, const CommandLine& line, const Session& session,
                                       const NewTimes& times)
 {
     std::vector<NewNameEntry> names;
-    if (const std::optional<PatternError> error = MakeNewNameList(
-            targets, session.settings, session.extra, times.newCreationTime, times.newModificationTime, names)) {
+    const NameDates dates{targets.dates.empty() ? nullptr : &targets.dates, line.dateFormat.value_or("yyyymmdd"), 0};
+    if (const std::optional<PatternError> error =
+            MakeNewNameList(targets.rows, session.settings, session.extra, times.newCreationTime,
+                            times.newModificationTime, dates, names)) {
         throw CommandError{PatternErrorText(*error)};
     }
     return names;
@@ -298,8 +337,9 @@ Preview makePreview(const CommandLine& line, const Session& session)
 {
     const auto [folder, destination] = requireFolders(line);
     Preview preview;
-    preview.targets = targetRows(line, session);
-    preview.newNames = newNameList(preview.targets, session, appliedTimes(session));
+    DatedTargets targets = datedTargetRows(line, session);
+    preview.newNames = newNameList(targets, line, session, appliedTimes(session));
+    preview.targets = std::move(targets.rows);
     std::vector<std::string> existing;
     if (const std::error_code error = ListFolderNames(destination, existing)) {
         throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
@@ -335,6 +375,15 @@ int listCommand(const CommandLine& line, const Output& output, std::ostream& err
     return kExitDone;
 }
 
+// The rows whose shooting date could not be read, said apart from the records.
+void reportTakenFallbacks(const std::vector<NewNameEntry>& names, std::ostream& err)
+{
+    const auto count = std::count_if(names.begin(), names.end(), [](const NewNameEntry& e) { return e.takenFallback; });
+    if (count > 0) {
+        err << "撮影日時を読めないため更新日時を使った行: " << count << " 件\n";
+    }
+}
+
 int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const Preview preview = makePreview(line, buildSession(line, err));
@@ -344,6 +393,7 @@ int previewCommand(const CommandLine& line, const Output& output, std::ostream& 
         printRecord(buffer, output, row.Name, {row.Created, row.Modified, RowStateCode(preview.plan.states[i])});
     }
     output.out << buffer;
+    reportTakenFallbacks(preview.newNames, err);
     return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
@@ -537,12 +587,14 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const auto [folder, destination] = requireFolders(line);
 
     ConversionRequest request;
-    request.targets = targetRows(line, session);
-    if (request.targets.empty()) {
+    DatedTargets targets = datedTargetRows(line, session);
+    if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
     const NewTimes times = appliedTimes(session);
-    request.newNames = newNameList(request.targets, session, times);
+    request.newNames = newNameList(targets, line, session, times);
+    request.targets = std::move(targets.rows);
+    reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
     request.operation = ChooseOperation(session.settings.ckboxDelete, folder, destination);
     request.sourceFolder = absoluteFolder(folder);
@@ -551,6 +603,11 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     request.ckboxUTime = session.settings.ckboxUTime;
     request.newCreationTime = times.newCreationTime;
     request.newModificationTime = times.newModificationTime;
+    if (session.extra.takenTimes) {
+        request.ckboxCTime = true;
+        request.ckboxUTime = true;
+        request.rowTimes = true;
+    }
     request.safeOrder = !line.strictOrder;
 
     FolderLocks locks;

@@ -85,6 +85,18 @@ std::string FormatDatePattern(std::string_view pattern, DateTime instant)
     if (pattern.empty()) {
         return FormatDateTimeText(instant);
     }
+    std::string out;
+    out.reserve(pattern.size() + 8);
+    AppendDatePattern(out, pattern, instant);
+    return out;
+}
+
+void AppendDatePattern(std::string& out, std::string_view pattern, DateTime instant)
+{
+    if (pattern.empty()) {
+        out += FormatDateTimeText(instant);
+        return;
+    }
     const DateTimeFields f = DecodeDateTime(instant);
     std::optional<JapaneseEra> era;
     auto eraOfInstant = [&]() -> const JapaneseEra& {
@@ -94,8 +106,6 @@ std::string FormatDatePattern(std::string_view pattern, DateTime instant)
         return *era;
     };
 
-    std::string out;
-    out.reserve(pattern.size() + 8);
     char previousCode = 0;
     std::size_t i = 0;
     while (i < pattern.size()) {
@@ -164,7 +174,6 @@ std::string FormatDatePattern(std::string_view pattern, DateTime instant)
         }
         previousCode = code;
     }
-    return out;
 }
 
 std::string ReplaceEraInitials(std::string text)
@@ -182,6 +191,15 @@ std::string ReplaceEraInitials(std::string text)
         }
     }
     return text;
+}
+
+void AppendUserDate(std::string& out, std::string_view userDateFormat, int rdgpYearFmt, DateTime instant)
+{
+    const std::size_t start = out.size();
+    AppendDatePattern(out, userDateFormat, instant);
+    if (rdgpYearFmt == 3) {
+        out.replace(start, std::string::npos, ReplaceEraInitials(out.substr(start)));
+    }
 }
 
 std::string FormatUserDate(std::string_view userDateFormat, int rdgpYearFmt, DateTime instant)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/DatePattern.h"
+#include "engine/NameTokens.h"
 #include "engine/SequenceNumber.h"
 #include "locale/TextCase.h"
 #include "locale/TextPattern.h"
@@ -165,7 +167,8 @@ private:
 // with the list emptied.
 std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                       TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
-                                      std::vector<NewNameEntry>& list)
+                                      std::vector<NewNameEntry>& list, const NameDates* dates = nullptr,
+                                      bool takenTimes = false)
 {
     // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers.
     list.resize(targets.size());
@@ -185,6 +188,29 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
     NumberText sequenceBuffer;
     NumberText subNumberBuffer;
 
+    // The tokens, parsed once; rows are only given dates when they came in, one per row.
+    const std::vector<RowDates>* rowDates =
+        dates != nullptr && dates->rows != nullptr && dates->rows->size() == targets.size() ? dates->rows : nullptr;
+    const bool frontAndBack = mode == 0 || mode == 2 || mode == 4;
+    const TokenText front(rowDates != nullptr && frontAndBack ? std::string_view(settings.cbboxFName) : "");
+    const TokenText back(rowDates != nullptr && frontAndBack ? std::string_view(settings.cbboxBName) : "");
+    const TokenText replacement(
+        rowDates != nullptr && mode == 3 && pattern == nullptr ? std::string_view(settings.cbboxNewStr) : "");
+    const auto anyUses = [&](DateToken token) {
+        return front.uses(token) || back.uses(token) || replacement.uses(token);
+    };
+    const bool usesToken[3] = {anyUses(DateToken::Taken), anyUses(DateToken::Modified), anyUses(DateToken::Created)};
+    const bool rowTimesTaken = rowDates != nullptr && takenTimes;
+    const bool usesTaken = usesToken[0] || rowTimesTaken;
+    std::string dateTexts[3];
+    DateTime lastValues[3] = {};
+    std::string frontScratch;
+    std::string backScratch;
+    std::string replacementScratch;
+    std::string_view frontText = settings.cbboxFName;
+    std::string_view backText = settings.cbboxBName;
+    std::string_view replacementText = settings.cbboxNewStr;
+
     std::int64_t group = 0;    // index div editSubNum
     std::int64_t subIndex = 0; // index mod editSubNum
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -193,6 +219,31 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         const std::size_t dot = name.rfind('.');
         const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
         const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+
+        if (rowDates != nullptr) {
+            const RowDates& row = (*rowDates)[i];
+            const DateTime values[3] = {row.taken, row.modified, row.created};
+            for (std::size_t t = 0; t < 3; ++t) {
+                // Photos of one burst share their second: the text of the row before serves again.
+                if (usesToken[t] && (i == 0 || values[t] != lastValues[t])) {
+                    dateTexts[t].clear();
+                    AppendUserDate(dateTexts[t], dates->userDateFormat, dates->rdgpYearFmt, values[t]);
+                    lastValues[t] = values[t];
+                }
+            }
+            if (front.hasTokens()) {
+                front.expandInto(frontScratch, dateTexts);
+                frontText = frontScratch;
+            }
+            if (back.hasTokens()) {
+                back.expandInto(backScratch, dateTexts);
+                backText = backScratch;
+            }
+            if (replacement.hasTokens()) {
+                replacement.expandInto(replacementScratch, dateTexts);
+                replacementText = replacementScratch;
+            }
+        }
 
         Pieces pieces;
         const auto slot = [&](int k) {
@@ -206,7 +257,7 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
             const std::int64_t index = static_cast<std::int64_t>(i);
             const std::int64_t sequence = (subNumbered ? group : index) * numbers.countUp + numbers.start;
             slot(1);
-            pieces.add(settings.cbboxFName);
+            pieces.add(frontText);
             slot(2);
             pieces.add(writeSequenceValue(sequenceBuffer, sequence, numbers.digits, settings.rdgpABCRenban));
             slot(3);
@@ -219,7 +270,7 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
                                               settings.rdgpABCEdaban));
             }
             slot(5);
-            pieces.add(settings.cbboxBName);
+            pieces.add(backText);
             slot(6);
             pieces.add(mode == 0 ? convertCase(extensionScratch, extension, settings.rdgpExt, 1)
                                  : std::string_view(newExtension));
@@ -252,16 +303,16 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
                 pieces.add(stem);
             } else {
                 pieces.add(stem.substr(0, at));
-                pieces.add(settings.cbboxNewStr);
+                pieces.add(replacementText);
                 pieces.add(stem.substr(at + settings.cbboxOldStr.size()));
             }
             pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
             break;
         }
         case 4:
-            pieces.add(settings.cbboxFName);
+            pieces.add(frontText);
             pieces.add(stem);
-            pieces.add(settings.cbboxBName);
+            pieces.add(backText);
             pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
             break;
         case 5:
@@ -278,6 +329,15 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         pieces.joinInto(entry.Name);
         entry.Created = settings.ckboxCTime ? createdText : target.Created;
         entry.Modified = settings.ckboxUTime ? modifiedText : target.Modified;
+        entry.takenFallback = false;
+        if (rowDates != nullptr) {
+            const RowDates& row = (*rowDates)[i];
+            if (rowTimesTaken) {
+                entry.Created = FormatDateTimeText(row.taken);
+                entry.Modified = entry.Created;
+            }
+            entry.takenFallback = usesTaken && !row.takenRead && !target.isPlaceholder();
+        }
 
         if (++subIndex == numbers.subCount) {
             subIndex = 0;
@@ -311,6 +371,25 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
         return error;
     }
     return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list);
+}
+
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, const NameDates& dates,
+                                            std::vector<NewNameEntry>& list)
+{
+    if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
+        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list, &dates,
+                         extra.takenTimes);
+    }
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile(settings.cbboxOldStr, settings.cbboxNewStr, error);
+    if (!pattern) {
+        list.clear();
+        return error;
+    }
+    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, &dates,
+                     extra.takenTimes);
 }
 
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,

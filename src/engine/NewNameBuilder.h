@@ -5,9 +5,11 @@
 #include "types/ExtraSettings.h"
 #include "types/FileEntry.h"
 #include "types/NewNameEntry.h"
+#include "types/RowDates.h"
 #include "locale/TextPattern.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zenkaru {
@@ -27,5 +29,23 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, std::vector<NewNameEntry>& list);
+
+// The per-row dates that the tokens of the name texts (NameTokens.h) are written from, and the
+// user's date pattern they are written by.
+struct NameDates
+{
+    const std::vector<RowDates>* rows = nullptr; // one per target row; without them tokens stay as typed
+    std::string userDateFormat;
+    int rdgpYearFmt = 0;
+};
+
+// The same with the tokens of the name texts expanded per row. With `extra.takenTimes` each row's
+// creation and modification texts are its own shooting date. A row whose shooting date stood in by
+// its modification time while the name or the times used it is marked (NewNameEntry::takenFallback).
+// Tokens in a regular expression's replacement stay as typed.
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, const NameDates& dates,
+                                            std::vector<NewNameEntry>& list);
 
 } // namespace zenkaru

@@ -104,6 +104,8 @@ const std::array kFields = {
     flagField("ckboxUTime", "更新日時の変更", &S::ckboxUTime),
     flagField("ckboxUNowTime", "更新日時 現在の日時を設定", &S::ckboxUNowTime, ckboxUNowTimeClick),
     flagField("ckboxUZero", "更新日時 時間のゼロ設定", &S::ckboxUZero, zeroClick<ckboxUZeroClick>),
+    extraFlagField("takenTimes", "撮影日時に合わせる (作成日時と更新日時を各ファイルの撮影日時に)",
+                   &ExtraSettings::takenTimes),
 };
 
 // A plain decimal, optionally negative, so that "-1" gets the range message rather than a second kind of error.

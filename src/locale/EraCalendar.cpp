@@ -43,6 +43,12 @@ public:
         if (!m_calendar) {
             return {};
         }
+        // Names built from each file's own date ask for the same few days over and over, and the
+        // calendar is by far the slowest part of writing a date.
+        const int key = (year * 16 + month) * 32 + day;
+        if (m_lastValid && key == m_lastKey) {
+            return m_last;
+        }
         m_calendar->clear();
         // UCAL_YEAR would be the year within the current era.
         m_calendar->set(UCAL_EXTENDED_YEAR, year);
@@ -59,6 +65,9 @@ public:
             result.name = m_names[static_cast<std::size_t>(era)];
         }
         result.year = eraYear;
+        m_last = result;
+        m_lastKey = key;
+        m_lastValid = true;
         return result;
     }
 
@@ -66,6 +75,9 @@ private:
     std::mutex m_mutex;
     std::unique_ptr<icu::Calendar> m_calendar;
     std::vector<std::string> m_names;
+    JapaneseEra m_last;
+    int m_lastKey = 0;
+    bool m_lastValid = false;
 };
 
 } // namespace

@@ -226,8 +226,18 @@ private:
     // The times the row's log says were given, and which file the row left at its new path.
     void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity, bool newFile)
     {
-        const int written = SetEntryTimes(m_destination, step.newName, wantedTimes(), m_request.newCreationTime,
-                                          m_request.newModificationTime);
+        DateTime givenCreated = m_request.newCreationTime;
+        DateTime givenModified = m_request.newModificationTime;
+        int wanted = wantedTimes();
+        if (m_request.rowTimes) {
+            const std::optional<DateTime> rowCreated = ParseDateTimeText(step.newCreated);
+            const std::optional<DateTime> rowModified = ParseDateTimeText(step.newModified);
+            // A row without times of its own is given none rather than another row's.
+            wanted = rowCreated && rowModified ? wanted : 0;
+            givenCreated = rowCreated.value_or(0.0);
+            givenModified = rowModified.value_or(0.0);
+        }
+        const int written = SetEntryTimes(m_destination, step.newName, wanted, givenCreated, givenModified);
         row.TimeMode.assign(1, static_cast<char>('0' + written));
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;

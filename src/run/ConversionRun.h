@@ -33,6 +33,9 @@ struct ConversionRequest
     bool ckboxUTime = false;
     DateTime newCreationTime = 0.0;
     DateTime newModificationTime = 0.0;
+    // Each row's times are the texts of its new-name row (each file's own shooting date) instead of
+    // the two fixed times above; ckboxCTime and ckboxUTime still say which are set.
+    bool rowTimes = false;
     // Renames in the order a plan of the whole list gives, so that chains and swaps succeed; off, row
     // by row in list order.
     bool safeOrder = true;

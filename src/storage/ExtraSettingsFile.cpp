@@ -14,6 +14,9 @@ struct Key
 {
     const char* name;
     bool E::*flag;
+    // The keys of the photo options join a file only once they are set, so that the files of
+    // those who never use them stay as they were.
+    bool addedAtDefault = true;
 };
 
 constexpr std::array kKeys = {
@@ -21,6 +24,8 @@ constexpr std::array kKeys = {
     Key{"naturalOrder", &E::naturalOrder},
     Key{"regex", &E::regex},
     Key{"showHidden", &E::showHidden},
+    Key{"takenOrder", &E::takenOrder, false},
+    Key{"takenTimes", &E::takenTimes, false},
 };
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -116,7 +121,8 @@ std::string ExtraSettingsText(std::string_view previous, const ExtraSettings& se
         text += '\n';
     }
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
-        if (!written[k]) {
+        const bool atDefault = settings.*kKeys[k].flag == ExtraSettings{}.*kKeys[k].flag;
+        if (!written[k] && (kKeys[k].addedAtDefault || !atDefault)) {
             text += keyLine(kKeys[k]) + "\n";
         }
     }

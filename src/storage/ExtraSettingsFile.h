@@ -22,14 +22,15 @@ struct ExtraSettingsError
     bool operator==(const ExtraSettingsError&) const = default;
 };
 
-// Reads "key=value" lines in UTF-8, ended by "\n" or "\r\n": safeOrder, naturalOrder, regex and
-// showHidden, each "1" or "0". Blanks around keys and values do not count. Blank lines, lines starting with "#",
-// lines without "=" and keys of no use here are passed over. `settings` starts from the defaults;
-// the lines with bad values are returned. When a key stands twice, the later line counts.
+// Reads "key=value" lines in UTF-8, ended by "\n" or "\r\n": safeOrder, naturalOrder, regex,
+// showHidden, takenOrder and takenTimes, each "1" or "0". Blanks around keys and values do not count.
+// Blank lines, lines starting with "#", lines without "=" and keys of no use here are passed over.
+// `settings` starts from the defaults; the lines with bad values are returned. When a key stands twice, the later line counts.
 std::vector<ExtraSettingsError> ParseExtraSettings(std::string_view text, ExtraSettings& settings);
 
 // The text that keeps `previous` (the file as it was) line for line, with the lines of the known keys
-// set to `settings` and the keys it lacked added at the end. Lines end in "\n".
+// set to `settings` and the keys it lacked added at the end (takenOrder and takenTimes only when
+// set). Lines end in "\n".
 std::string ExtraSettingsText(std::string_view previous, const ExtraSettings& settings);
 
 // Loads the file over the defaults. A missing file is no error (nothing was saved yet); any other

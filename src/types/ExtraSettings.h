@@ -10,6 +10,8 @@ struct ExtraSettings
     bool naturalOrder = false; // runs of digits in names compare as numbers
     bool regex = false;        // cbboxOldStr is a regular expression and cbboxNewStr may name its groups
     bool showHidden = false;   // dot-files are listed (Linux hides them; a dot-folder is never listed)
+    bool takenOrder = false;   // the target list is ordered by shooting date (ties by name)
+    bool takenTimes = false; // "撮影日時に合わせる": the run gives each file its own shooting date as its times
 
     bool operator==(const ExtraSettings&) const = default;
 };

@@ -10,6 +10,9 @@ struct NewNameEntry
     std::string Name;
     std::string Created;
     std::string Modified;
+    // The name or the times use the shooting date, which could not be read: the modification time
+    // stands in, and the list says so.
+    bool takenFallback = false;
 
     bool operator==(const NewNameEntry&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "ui/TfrmMain.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,10 +103,12 @@ void TfrmMain::FormCreate()
     // F5 lists the folder again, as in file managers.
     ui->btnExt->setShortcut(QKeySequence(Qt::Key_F5));
 
-    // The settings table names each control.
+    // The settings table names each control; of our own options only "regex" has one on this window.
     for (const SettingsField& field : SettingsFields()) {
-        QWidget* control = field.extraFlag != nullptr ? ui->ckboxRegex : findChild<QWidget*>(QLatin1String(field.name));
-        Q_ASSERT(control != nullptr);
+        QWidget* control = field.extraFlag == nullptr ? findChild<QWidget*>(QLatin1String(field.name))
+                           : std::string_view(field.name) == "regex" ? ui->ckboxRegex
+                                                                     : nullptr;
+        Q_ASSERT(control != nullptr || field.extraFlag != nullptr);
         m_settingControls.push_back(control);
     }
     setUpLists();

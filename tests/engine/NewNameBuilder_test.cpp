@@ -141,8 +141,17 @@ TEST(MakeNewNameList, WorkedExample)
          },
          {"img_0012.JPG", "", "notes.TXT", "holiday.2009"}},
     };
+    // Settings without tokens give the same list, byte for byte, when the rows' dates are given too.
+    const std::vector<RowDates> rowDates(kWorkedTargets.size(), RowDates{kCreation, kModification, kCreation, false});
+    const NameDates dates{&rowDates, "yyyymmdd", 0};
     for (const auto& c : cases) {
         EXPECT_EQ(namesOf(kWorkedTargets, c.apply), c.names) << c.what;
+        ConversionSettings settings;
+        c.apply(settings);
+        std::vector<NewNameEntry> withDates;
+        EXPECT_FALSE(
+            MakeNewNameList(kWorkedTargets, settings, ExtraSettings{}, kCreation, kModification, dates, withDates));
+        EXPECT_EQ(withDates, MakeNewNameList(kWorkedTargets, settings, kCreation, kModification)) << c.what;
     }
 }
 

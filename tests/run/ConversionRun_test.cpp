@@ -402,6 +402,29 @@ TEST_F(RunFixture, TimeModeLogsWhatWasWrittenAndTheRealCreationTime)
     }
 }
 
+// Each file its own times (its shooting date); a row without readable texts is given none rather
+// than another row's, and the log says so.
+TEST_F(RunFixture, RowTimesGiveEachFileItsOwn)
+{
+    put(src + "/a", "A");
+    put(src + "/b", "B");
+    put(src + "/c", "C");
+    ConversionRequest r = request(opRename, src);
+    r.rowTimes = true;
+    r.targets = {file("a"), file("b"), file("c")};
+    r.newNames = {{"x", "2024/05/03 10:11:12", "2024/05/03 10:11:12"},
+                  {"y", "2023/01/02 03:04:05", "2023/01/02 03:04:05"},
+                  {"z", "", ""}};
+    const ConversionResult result = ExecuteConversion(r);
+    ASSERT_EQ(result.log.size(), 3u);
+    EXPECT_EQ(test::modificationText(src + "/x"), "2024/05/03 10:11:12");
+    EXPECT_EQ(test::modificationText(src + "/y"), "2023/01/02 03:04:05");
+    EXPECT_EQ(test::modificationText(src + "/z"), kOldModified);
+    EXPECT_EQ(result.log[0].TimeMode, "2");
+    EXPECT_EQ(result.log[1].NewModified, "2023/01/02 03:04:05");
+    EXPECT_EQ(result.log[2].TimeMode, "0");
+}
+
 TEST_F(RunFixture, FileNamedLikeAFolderKindIsCopied)
 {
     put(src + "/a.FileFolder", "A");

@@ -19,7 +19,7 @@ using test::writeFile;
 
 ExtraSettings allChanged()
 {
-    return {false, true, true, true};
+    return {false, true, true, true, true, true};
 }
 
 struct ParseCase
@@ -34,7 +34,10 @@ TEST(ExtraSettingsFile, ReadsKnownKeysAndNamesBadValues)
 {
     const ParseCase cases[] = {
         {"empty", "", {}, {}},
-        {"every key", "safeOrder=0\nnaturalOrder=1\nregex=1\nshowHidden=1\n", allChanged(), {}},
+        {"every key",
+         "safeOrder=0\nnaturalOrder=1\nregex=1\nshowHidden=1\ntakenOrder=1\ntakenTimes=1\n",
+         allChanged(),
+         {}},
         {"blanks, CRLF, a mark, comments and keys of others",
          "\xEF\xBB\xBFnaturalOrder = 1\r\n# regex=1\r\n\r\nnoEquals\r\nwindowTheme=dark\r\n  regex\t=\t1  ",
          {true, true, true, false},
@@ -56,10 +59,15 @@ TEST(ExtraSettingsFile, ReadsKnownKeysAndNamesBadValues)
 TEST(ExtraSettingsFile, WritingKeepsEveryOtherLine)
 {
     const std::string previous = "\xEF\xBB\xBF# made by hand\r\nwindowTheme=dark\nregex = 0\n\nregex=bad\nlast";
-    EXPECT_EQ(ExtraSettingsText(previous, allChanged()),
-              "\xEF\xBB\xBF# made by "
-              "hand\nwindowTheme=dark\nregex=1\n\nregex=1\nlast\nsafeOrder=0\nnaturalOrder=1\nshowHidden=1\n");
+    EXPECT_EQ(
+        ExtraSettingsText(previous, allChanged()),
+        "\xEF\xBB\xBF# made by "
+        "hand\nwindowTheme=dark\nregex=1\n\nregex=1\nlast\nsafeOrder=0\nnaturalOrder=1\nshowHidden=1\ntakenOrder=1\n"
+        "takenTimes=1\n");
     EXPECT_EQ(ExtraSettingsText("", ExtraSettings{}), "safeOrder=1\nnaturalOrder=0\nregex=0\nshowHidden=0\n");
+    // A key of the photo options stays in a file that has it, at its default too.
+    EXPECT_EQ(ExtraSettingsText("takenTimes=1\n", ExtraSettings{}),
+              "takenTimes=0\nsafeOrder=1\nnaturalOrder=0\nregex=0\nshowHidden=0\n");
 
     // What is written reads back.
     ExtraSettings settings;
@@ -84,7 +92,8 @@ TEST(ExtraSettingsFile, ReadAndWriteOnDisk)
     EXPECT_EQ(errors, (std::vector<ExtraSettingsError>{{2, "regex", "maybe"}}));
 
     EXPECT_FALSE(WriteExtraSettingsFile(path, allChanged()));
-    EXPECT_EQ(readFile(path), "theme=dark\nregex=1\nsafeOrder=0\nnaturalOrder=1\nshowHidden=1\n");
+    EXPECT_EQ(readFile(path),
+              "theme=dark\nregex=1\nsafeOrder=0\nnaturalOrder=1\nshowHidden=1\ntakenOrder=1\ntakenTimes=1\n");
     EXPECT_FALSE(ReadExtraSettingsFile(path, settings, errors));
     EXPECT_EQ(settings, allChanged());
     EXPECT_TRUE(errors.empty());
