@@ -63,18 +63,10 @@ std::uint64_t usedBytes(const std::string& folder)
     return static_cast<std::uint64_t>(info.f_blocks - info.f_bfree) * static_cast<std::uint64_t>(info.f_bsize);
 }
 
-// Waits until `ready` or the child has ended, then kills it; false when it ended by itself first.
+// Kills the child once `ready`; false when it ended by itself first.
 bool killWhen(RunningCli& child, const std::function<bool()>& ready)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (child.running() && std::chrono::steady_clock::now() < deadline) {
-        if (ready()) {
-            child.kill(SIGKILL);
-            return child.wait() == -SIGKILL;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return false;
+    return signalWhen(child, SIGKILL, ready) && child.wait() == -SIGKILL;
 }
 
 class FaultTest;

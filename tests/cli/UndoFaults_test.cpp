@@ -65,19 +65,6 @@ std::uint64_t sizeOf(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-// Waits until `ready` or the child's end, then sends `signal`; false when it ended by itself first.
-bool signalWhen(RunningCli& child, int signal, const std::function<bool()>& ready)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (child.running() && std::chrono::steady_clock::now() < deadline) {
-        if (ready()) {
-            child.kill(signal);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return false;
-}
 
 class UndoFaultTest;
 

@@ -1,6 +1,7 @@
 #include "support/CommandRunner.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -275,6 +277,19 @@ std::vector<std::string> splitTabs(const std::string& line)
         }
         start = end + 1;
     }
+}
+
+bool signalWhen(RunningCli& child, int signal, const std::function<bool()>& ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (child.running() && std::chrono::steady_clock::now() < deadline) {
+        if (ready()) {
+            child.kill(signal);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
 }
 
 } // namespace zenkaru::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ private:
     int m_status = 0;
     bool m_ended = false;
 };
+
+// Waits (a minute at most) until `ready` or the child's end, then sends `signal`; false when it ended
+// by itself first.
+bool signalWhen(RunningCli& child, int signal, const std::function<bool()>& ready);
 
 // The lines of a text ending in "\n" (the last one may lack it), and the fields of a line between tabs.
 std::vector<std::string> splitLines(const std::string& text);
