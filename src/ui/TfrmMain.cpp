@@ -140,13 +140,11 @@ void TfrmMain::FormCreate()
     m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
     // Stops a run after its current row; Esc does the same. It takes no focus, so that a run's end
     // finds the focus where it was.
-    m_btnStop = new QPushButton(QStringLiteral("中止"), ui->statBar);
+    m_btnStop = new QPushButton(QStringLiteral("中止"), m_statusPanels[2]);
     m_btnStop->setObjectName(QStringLiteral("btnStop"));
     m_btnStop->setFocusPolicy(Qt::NoFocus);
     m_btnStop->setToolTip(QStringLiteral("今のファイルの処理を終えたところで変換処理を止めます（Esc）"));
-    m_btnStop->setMaximumHeight(m_statusPanels[2]->minimumHeight());
     m_btnStop->hide();
-    ui->statBar->insertWidget(3, m_btnStop);
     m_runner->setStopControl(m_btnStop);
     connect(m_btnStop, &QPushButton::clicked, m_runner, &ConversionRunner::cancel);
     m_statusHint = new QLabel(ui->statBar);
@@ -405,6 +403,12 @@ void TfrmMain::connectControls()
         m_pbarProgress->setTextVisible(false);
         m_pbarProgress->setMaximum(rows);
         m_pbarProgress->setValue(0);
+        // 中止 takes the left end of the progress bar's panel while the run works, so that the status
+        // bar keeps its width; the right end can be covered by the next panel in a narrow window.
+        const int stop = m_btnStop->sizeHint().width();
+        m_btnStop->setGeometry(2, m_pbarProgress->y(), stop, m_pbarProgress->height());
+        m_pbarProgress->setGeometry(stop + 4, m_pbarProgress->y(), m_statusPanels[2]->width() - stop - 6,
+                                    m_pbarProgress->height());
         m_btnStop->show();
         m_log->centreOver(*this);
         m_log->clearRows();
@@ -791,6 +795,7 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 void TfrmMain::showRunResult(ConversionResult& result, const std::string& journalPath)
 {
     m_btnStop->hide();
+    m_pbarProgress->setGeometry(2, m_pbarProgress->y(), m_statusPanels[2]->width() - 2, m_pbarProgress->height());
     // A run stopped by 中止 is reported by its summary; only a journal that failed is an error.
     if (result.stopped && !result.cancelled) {
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +

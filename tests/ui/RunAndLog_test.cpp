@@ -423,7 +423,10 @@ void RunAndLogTest::stopEndsTheRunAfterARow()
     focusOn(ui.cbboxFName);
     bool shown = false;
     QTimer::singleShot(0, this, [&] {
-        shown = window.running() && window.stopButton().isVisible();
+        // Beside the progress bar in its panel, covering none of it.
+        shown = window.running() && window.stopButton().isVisible() &&
+                window.stopButton().parentWidget() == window.progressBar().parentWidget() &&
+                !window.stopButton().geometry().intersects(window.progressBar().geometry());
         if (escape) {
             pressKey(Qt::Key_Escape);
         } else {

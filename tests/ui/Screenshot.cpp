@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QPalette>
 #include <QTest>
+#include <QTimer>
 
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
@@ -137,6 +138,13 @@ int main(int argc, char* argv[])
         // Left from an earlier run.
         zenkaru::test::makeFiles(photos, {"京都旅行_002.jpg", "京都旅行_005.jpg"}, 180000);
     }
+    if (scene == QStringLiteral("running")) {
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) {
+            many.append(QStringLiteral("m%1").arg(i));
+        }
+        zenkaru::test::makeFiles(photos, many, 1);
+    }
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
@@ -220,10 +228,12 @@ int main(int argc, char* argv[])
         ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
         ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
     } else if (scene == QStringLiteral("running")) {
-        // The status bar as a run shows it, 中止 beside the progress bar.
-        window.progressBar().setMaximum(9);
-        window.progressBar().setValue(4);
-        window.stopButton().show();
+        // The status bar as a run shows it, 中止 beside the progress bar, taken while a long run works.
+        bool saved = false;
+        QTimer::singleShot(0, [&] { saved = window.grab().save(QString::fromLocal8Bit(argv[1])); });
+        zenkaru::test::triggerAction(window, "AddListAll");
+        zenkaru::test::triggerAction(window, "Rename");
+        return saved ? 0 : 1;
     } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
         ui.PageControl1->setCurrentIndex(scene.toInt());
         // The timestamp tab with its switches on, and the note where creation times can't be set.
