@@ -1,5 +1,7 @@
 #include "ui/TfrmLog.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
@@ -63,8 +65,13 @@ void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::ve
     for (const RowFailure& reason : reasons) {
         texts.push_back(toQString(RowFailureText(reason)));
     }
+    const bool failed = std::any_of(texts.begin(), texts.end(), [](const QString& text) { return !text.isEmpty(); });
     m_rows->setReasons(std::move(texts));
     m_rows->setRows(std::move(rows));
+    // The reasons are sentences: their column takes the longest whole, not cut in the middle.
+    if (failed) {
+        ui->lstvLog->resizeColumnToContents(LogModel::kReasonColumn);
+    }
     m_copies = std::move(copies);
     m_journalPath = std::move(journalPath);
     ui->lblLog->setText(summary);

@@ -479,6 +479,10 @@ void RunAndLogTest::failedRowsShowTheirReasons()
         }
         QCOMPARE(rows.index(1, LogModel::kReasonColumn).data().toString(),
                  QStringLiteral("変換後の名前のファイルまたはフォルダが既に存在します。"));
+        // The sentence stands whole in its column.
+        const ListView& list = *m_fixture->log().form()->lstvLog;
+        QVERIFY(list.columnWidth(LogModel::kReasonColumn) >
+                list.fontMetrics().horizontalAdvance(rows.index(1, LogModel::kReasonColumn).data().toString()));
         QTest::mouseClick(m_fixture->log().form()->btnOK, Qt::LeftButton);
     });
     ui.Rename->trigger();

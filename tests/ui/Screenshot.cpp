@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +42,7 @@
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
 #include "ui_TdlgOption.h"
+#include "ui_TfrmLog.h"
 #include "ui_TfrmMain.h"
 
 namespace {
@@ -182,6 +184,11 @@ int main(int argc, char* argv[])
         dialogs.onModal = [&](QDialog& shown) {
             shown.show();
             if (QTest::qWaitForWindowExposed(&shown)) {
+                // With failed rows, their reasons at the right end of the list.
+                if (scene == QStringLiteral("logfail")) {
+                    QScrollBar* across = windows.log().form()->lstvLog->horizontalScrollBar();
+                    across->setValue(across->maximum());
+                }
                 QTest::qWait(200);
                 saved = shown.grab().save(QString::fromLocal8Bit(argv[1]));
             }
