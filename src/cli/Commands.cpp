@@ -467,9 +467,8 @@ std::string logBusyText(int pid)
 void lockFolders(FolderLocks& locks, const std::vector<std::string>& folders, bool wait)
 {
     if (locks.lock(folders, wait) == std::errc::resource_unavailable_try_again) {
-        throw CommandError{aboutFile(locks.heldFolder(), OtherProcessText(locks.holder()) +
-                                                             "がこのフォルダで変換処理か元に戻す処理をしています。"
-                                                             "--wait を付けると終わるのを待ちます。")};
+        throw CommandError{
+            aboutFile(locks.heldFolder(), FolderBusyText(locks.holder()) + "--wait を付けると終わるのを待ちます。")};
     }
 }
 

@@ -55,6 +55,11 @@ std::string OtherProcessText(int pid)
     return pid > 0 ? "別のプロセス（PID " + std::to_string(pid) + "）" : std::string("別のプロセス");
 }
 
+std::string FolderBusyText(int pid)
+{
+    return OtherProcessText(pid) + "がこのフォルダで変換処理か元に戻す処理をしています。";
+}
+
 std::string UndoLogStopText(const std::string& path, const UndoLogOutcome& undo)
 {
     auto about = [](const std::string& file, const std::string& message, std::error_code reason = {}) {
@@ -71,8 +76,7 @@ std::string UndoLogStopText(const std::string& path, const UndoLogOutcome& undo)
     case UndoLogStop::LogBusy:
         return about(path, OtherProcessText(undo.holder) + "がこの変換ログを使用中です。");
     case UndoLogStop::FolderBusy:
-        return about(undo.folder,
-                     OtherProcessText(undo.holder) + "がこのフォルダで変換処理か元に戻す処理をしています。");
+        return about(undo.folder, FolderBusyText(undo.holder));
     case UndoLogStop::NoRecordPlace:
         return about(path, "元に戻す処理を記録する場所がありません（HOME が設定されていません）。元に戻しません。");
     case UndoLogStop::NotRecordable:

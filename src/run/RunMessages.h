@@ -29,6 +29,9 @@ std::string RowFailureText(const RowFailure& reason);
 // "別のプロセス（PID n）", or without the number where it can't be found.
 std::string OtherProcessText(int pid);
 
+// Why a run or an undo did not start: another process holds the lock of one of its folders.
+std::string FolderBusyText(int pid);
+
 inline constexpr const char* kJournalNotCreatedText = "変換ログを記録できません。";
 inline constexpr const char* kJournalStoppedText = "変換ログを書き込めないため、変換処理を途中で止めました。";
 inline constexpr const char* kUndoNotRecordedText = "元に戻したことを変換ログに記録できません。";

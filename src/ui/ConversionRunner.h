@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include "run/ConversionRun.h"
+#include "run/RunLocks.h"
 #include "run/RunRecord.h"
 #include "run/Undo.h"
 #include "run/UndoLog.h"
@@ -30,10 +31,17 @@ public:
     explicit ConversionRunner(QWidget* window, QObject* parent = nullptr);
 
     bool running() const { return m_running; }
+    // The one control that takes input while a run works (the window's 中止).
+    void setStopControl(QWidget* control) { m_stopControl = control; }
+    // Ends the running conversion after its current row; Esc during a run does the same.
+    void cancel() { m_cancel.store(true); }
 
-    // Records the run in a new journal in `journalFolder`, then runs it; returns when it has
-    // finished. False, with journalNotCreated, when the journal could not be made: nothing ran.
-    bool start(const ConversionRequest& request, const std::string& journalFolder);
+    // Locks the run's folders as the command line does, records the run in a new journal in
+    // `journalFolder`, then runs it; returns when it has finished. False, with foldersBusy when
+    // another process works in one of the folders, or journalNotCreated when the journal could not
+    // be made: nothing ran.
+    bool start(ConversionRequest request, const std::string& journalFolder,
+               const std::string& lockFolder = RunLockFolder());
     // Reverses the rows of a run, with the same guard as the run.
     UndoResult undo(std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& copies,
                     UndoOrder order);
@@ -42,6 +50,8 @@ public:
 
 signals:
     void journalNotCreated(std::error_code error, const std::string& folder);
+    // `holder` is the other process's id, 0 when it can't be found.
+    void foldersBusy(int holder, const std::string& folder);
     void started(int rows);
     // Rows done so far; emitted on a timer, not once per row.
     void progressed(int done);
@@ -49,9 +59,11 @@ signals:
     void finished(zenkaru::ConversionResult& result, const std::string& journalPath);
 
 private:
-    template <class Work> void runGuarded(Work work, std::atomic<int>* done);
+    template <class Work> void runGuarded(Work work, std::atomic<int>* done, bool cancellable = false);
 
     QWidget* m_window;
+    QWidget* m_stopControl = nullptr;
+    std::atomic<bool> m_cancel{false};
     bool m_running = false;
 };
 

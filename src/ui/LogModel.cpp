@@ -9,11 +9,12 @@
 namespace zenkaru {
 
 LogModel::LogModel(QObject* parent)
-    : RowTableModel<LogEntry>(
-          {QStringLiteral("M"), QStringLiteral("処理内容"), QStringLiteral("処理結果"), QStringLiteral("T"),
-           QStringLiteral("変換前ファイル名"), QStringLiteral("変換前作成日時"), QStringLiteral("変換前更新日時"),
-           QStringLiteral("変換後ファイル名"), QStringLiteral("変換後作成日時"), QStringLiteral("変換後更新日時")},
-          parent)
+    : RowTableModel<LogEntry>({QStringLiteral("M"), QStringLiteral("処理内容"), QStringLiteral("処理結果"),
+                               QStringLiteral("T"), QStringLiteral("変換前ファイル名"),
+                               QStringLiteral("変換前作成日時"), QStringLiteral("変換前更新日時"),
+                               QStringLiteral("変換後ファイル名"), QStringLiteral("変換後作成日時"),
+                               QStringLiteral("変換後更新日時"), QStringLiteral("理由")},
+                              parent)
 {
 }
 
@@ -22,15 +23,24 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= size()) {
         return {};
     }
+    const auto at = static_cast<std::size_t>(index.row());
+    const QString reason = at < m_reasons.size() ? m_reasons[at] : QString();
     const bool pathColumn = index.column() == 4 || index.column() == 7;
-    if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && pathColumn)) {
+    if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && (pathColumn || !reason.isEmpty()))) {
         return {};
     }
-    const LogEntry& row = m_rows[static_cast<std::size_t>(index.row())];
+    if (index.column() == kReasonColumn) {
+        return reason;
+    }
+    const LogEntry& row = m_rows[at];
+    if (role == Qt::ToolTipRole && !pathColumn) {
+        return reason;
+    }
     const std::string* const fields[] = {&row.Operation,  &row.OperationText, &row.ResultText,  &row.TimeMode,
                                          &row.OldPath,    &row.OldCreated,    &row.OldModified, &row.NewPath,
                                          &row.NewCreated, &row.NewModified};
-    return toQString(*fields[index.column()]);
+    const QString text = toQString(*fields[index.column()]);
+    return role == Qt::ToolTipRole && !reason.isEmpty() ? text + QStringLiteral("\n") + reason : text;
 }
 
 } // namespace zenkaru

@@ -1,5 +1,7 @@
 #include "ui/TfrmLog.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
@@ -37,7 +39,7 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
     for (const int column : {4, 7}) {
         ui->lstvLog->setItemDelegateForColumn(column, new PathDelegate(ui->lstvLog));
     }
-    const int widths[] = {24, 70, 70, 24, 170, 130, 130, 170, 130, 130};
+    const int widths[] = {24, 70, 70, 24, 170, 130, 130, 170, 130, 130, 200};
     for (int column = 0; column < m_rows->columnCount(); ++column) {
         ui->lstvLog->header()->resizeSection(column, widths[column]);
     }
@@ -56,9 +58,20 @@ TfrmLog::TfrmLog(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
 TfrmLog::~TfrmLog() = default;
 
 void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<RowIdentity>> copies,
-                     std::string journalPath)
+                     std::string journalPath, const std::vector<RowFailure>& reasons)
 {
+    std::vector<QString> texts;
+    texts.reserve(reasons.size());
+    for (const RowFailure& reason : reasons) {
+        texts.push_back(toQString(RowFailureText(reason)));
+    }
+    const bool failed = std::any_of(texts.begin(), texts.end(), [](const QString& text) { return !text.isEmpty(); });
+    m_rows->setReasons(std::move(texts));
     m_rows->setRows(std::move(rows));
+    // The reasons are sentences: their column takes the longest whole, not cut in the middle.
+    if (failed) {
+        ui->lstvLog->resizeColumnToContents(LogModel::kReasonColumn);
+    }
     m_copies = std::move(copies);
     m_journalPath = std::move(journalPath);
     ui->lblLog->setText(summary);
@@ -67,6 +80,7 @@ void TfrmLog::setRun(std::vector<LogEntry> rows, const QString& summary, std::ve
 void TfrmLog::clearRows()
 {
     m_rows->clear();
+    m_rows->setReasons({});
     m_copies.clear();
     m_journalPath.clear();
 }

@@ -37,8 +37,9 @@ public:
 
     // A run's rows and its summary replace the previous run's. `copies` (one per row, or none) tell
     // undo which file each row left (RowIdentity); the journal at `journalPath` is marked when undone.
+    // `reasons` (one per row, or none) say why the failed rows failed.
     void setRun(std::vector<LogEntry> rows, const QString& summary, std::vector<std::optional<RowIdentity>> copies = {},
-                std::string journalPath = {});
+                std::string journalPath = {}, const std::vector<RowFailure>& reasons = {});
     void clearRows();
     // How btnUndo reverses the rows: as one plan (the safe order), or from the last row.
     void setUndoOrder(UndoOrder order) { m_undoOrder = order; }

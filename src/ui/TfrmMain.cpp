@@ -105,7 +105,7 @@ void TfrmMain::FormCreate()
 
     // The settings table names each control; of our own options only "regex" has one on this window.
     for (const SettingsField& field : SettingsFields()) {
-        QWidget* control = field.extraFlag == nullptr ? findChild<QWidget*>(QLatin1String(field.name))
+        QWidget* control = field.extraFlag == nullptr                ? findChild<QWidget*>(QLatin1String(field.name))
                            : std::string_view(field.name) == "regex" ? ui->ckboxRegex
                                                                      : nullptr;
         Q_ASSERT(control != nullptr || field.extraFlag != nullptr);
@@ -138,6 +138,15 @@ void TfrmMain::FormCreate()
     m_pbarProgress->setAlignment(Qt::AlignCenter);
     m_pbarProgress->setGeometry(2, 2, widths[2] - 2, m_statusPanels[2]->sizeHint().height() - 2);
     m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
+    // Stops a run after its current row; Esc does the same. It takes no focus, so that a run's end
+    // finds the focus where it was.
+    m_btnStop = new QPushButton(QStringLiteral("中止"), m_statusPanels[2]);
+    m_btnStop->setObjectName(QStringLiteral("btnStop"));
+    m_btnStop->setFocusPolicy(Qt::NoFocus);
+    m_btnStop->setToolTip(QStringLiteral("今のファイルの処理を終えたところで変換処理を止めます（Esc）"));
+    m_btnStop->hide();
+    m_runner->setStopControl(m_btnStop);
+    connect(m_btnStop, &QPushButton::clicked, m_runner, &ConversionRunner::cancel);
     m_statusHint = new QLabel(ui->statBar);
     m_statusHint->setObjectName(QStringLiteral("statHint"));
     m_statusHint->setMinimumWidth(0);
@@ -386,10 +395,21 @@ void TfrmMain::connectControls()
                                           QStringLiteral("\r\n") + toQString(folder) + QStringLiteral("\r\n") +
                                           toQString(ErrorReasonText(failure)));
             });
+    connect(m_runner, &ConversionRunner::foldersBusy, this, [this](int holder, const std::string& folder) {
+        m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(folder) +
+                                  QStringLiteral("\r\n") + toQString(FolderBusyText(holder)));
+    });
     connect(m_runner, &ConversionRunner::started, this, [this](int rows) {
         m_pbarProgress->setTextVisible(false);
         m_pbarProgress->setMaximum(rows);
         m_pbarProgress->setValue(0);
+        // 中止 takes the left end of the progress bar's panel while the run works, so that the status
+        // bar keeps its width; the right end can be covered by the next panel in a narrow window.
+        const int stop = m_btnStop->sizeHint().width();
+        m_btnStop->setGeometry(2, m_pbarProgress->y(), stop, m_pbarProgress->height());
+        m_pbarProgress->setGeometry(stop + 4, m_pbarProgress->y(), m_statusPanels[2]->width() - stop - 6,
+                                    m_pbarProgress->height());
+        m_btnStop->show();
         m_log->centreOver(*this);
         m_log->clearRows();
     });
@@ -769,12 +789,15 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.newModificationTime = m_head.NewModificationTime;
     request.safeOrder = m_extra.safeOrder;
     // The run is recorded in the history folder the command line uses too.
-    return m_runner->start(request, RunJournalFolder());
+    return m_runner->start(std::move(request), RunJournalFolder());
 }
 
 void TfrmMain::showRunResult(ConversionResult& result, const std::string& journalPath)
 {
-    if (result.stopped) {
+    m_btnStop->hide();
+    m_pbarProgress->setGeometry(2, m_pbarProgress->y(), m_statusPanels[2]->width() - 2, m_pbarProgress->height());
+    // A run stopped by 中止 is reported by its summary; only a journal that failed is an error.
+    if (result.stopped && !result.cancelled) {
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +
                                   QStringLiteral("\r\n") + toQString(ErrorReasonText(result.journalError)));
     }
@@ -783,7 +806,10 @@ void TfrmMain::showRunResult(ConversionResult& result, const std::string& journa
     if (ui->ckboxCTime->isChecked() && !m_creationTimeSettable && result.rows > result.placeholders) {
         summary += QStringLiteral("    作成日時は変換先で変更できないため変更していません");
     }
-    m_log->setRun(std::move(result.log), summary, std::move(result.identities), journalPath);
+    if (result.cancelled) {
+        summary += QStringLiteral("    中止しました");
+    }
+    m_log->setRun(std::move(result.log), summary, std::move(result.identities), journalPath, result.reasons);
     m_log->setUndoOrder(m_extra.safeOrder ? UndoOrder::Planned : UndoOrder::LastToFirst);
     m_dialogs.showModal(*m_log);
     m_pbarProgress->setValue(0);

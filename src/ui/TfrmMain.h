@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 
 namespace Ui {
 class TfrmMain;
@@ -70,6 +71,8 @@ public:
     QMenu& popupMenu1() const { return *m_pMenu1; }
     QMenu& popupMenu2() const { return *m_pMenu2; }
     QProgressBar& progressBar() const { return *m_pbarProgress; }
+    // 中止 beside the progress bar, shown while a run works.
+    QPushButton& stopButton() const { return *m_btnStop; }
     QLabel& statusPanel(int index) const { return *m_statusPanels[static_cast<std::size_t>(index)]; }
     // The hints of the controls and the window's notes, beside the panels.
     QLabel& statusHint() const { return *m_statusHint; }
@@ -279,6 +282,7 @@ private:
     QMenu* m_pMenu2;
     int m_pMenu2Tag = 0;
     QProgressBar* m_pbarProgress = nullptr;
+    QPushButton* m_btnStop = nullptr;
     std::vector<QLabel*> m_statusPanels;
     QLabel* m_statusHint = nullptr;
     // The source folder the lists were made from, and the destination last applied.

@@ -145,11 +145,22 @@ void ModelsTest::columnsAndTexts()
 
     LogModel log(nullptr);
     QAbstractItemModelTester tester(&log, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    log.setRows({{"1", "RENAME", "     ", "3", "/a/old", "c1", "m1", "/a/new", "c2", "m2"}});
-    QCOMPARE(log.columnCount(), 10);
+    log.setReasons({QString(), QStringLiteral("ファイルが既にあります")});
+    log.setRows({{"1", "RENAME", "     ", "3", "/a/old", "c1", "m1", "/a/new", "c2", "m2"},
+                 {"1", "RENAME", "ERROR", "3", "/a/x", "c1", "m1", "/a/y", "c2", "m2"}});
+    QCOMPARE(log.columnCount(), 11);
     QCOMPARE(log.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("処理内容"));
+    QCOMPARE(log.headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("理由"));
     QCOMPARE(log.index(0, 7).data().toString(), QStringLiteral("/a/new"));
     QCOMPARE(log.index(0, 9).data().toString(), QStringLiteral("m2"));
+    // A row that went through has no reason and no tool tip but its paths'.
+    QCOMPARE(log.index(0, 10).data().toString(), QString());
+    QVERIFY(!log.index(0, 2).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(log.index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("/a/old"));
+    // A failed row's reason is in its column and in every cell's tool tip.
+    QCOMPARE(log.index(1, 10).data().toString(), QStringLiteral("ファイルが既にあります"));
+    QCOMPARE(log.index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("ファイルが既にあります"));
+    QCOMPARE(log.index(1, 7).data(Qt::ToolTipRole).toString(), QStringLiteral("/a/y\nファイルが既にあります"));
 }
 
 QTEST_MAIN(ModelsTest)

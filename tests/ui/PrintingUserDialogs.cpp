@@ -27,7 +27,7 @@ void PrintingUserDialogs::error(QWidget*, const QString& text)
 bool PrintingUserDialogs::confirm(QWidget*, const QString& text)
 {
     say("confirmation", text);
-    return false;
+    return confirmAnswer;
 }
 
 void PrintingUserDialogs::warning(QWidget*, const QString& text, const QString&)

@@ -25,6 +25,8 @@ public:
     void showModal(QDialog& window) override;
 
     std::function<void(QDialog&)> onModal;
+    // The answer to a question, printed all the same.
+    bool confirmAnswer = false;
 };
 
 } // namespace zenkaru::test

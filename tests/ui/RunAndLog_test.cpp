@@ -3,14 +3,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "run/ResultLog.h"
+#include "run/RunLocks.h"
 #include "run/RunRecord.h"
 #include "support/Files.h"
 #include "ui/MainWindowFixture.h"
@@ -46,6 +49,10 @@ private slots:
     void noInputWhileTheRunWorks();
     void runIsRecordedInTheHistory();
     void noPlaceForTheRecordRefusesTheRun();
+    void folderInUseRefusesTheRun();
+    void stopEndsTheRunAfterARow_data();
+    void stopEndsTheRunAfterARow();
+    void failedRowsShowTheirReasons();
     void typedFolderIsAppliedNotRun();
     void hintsLeaveThePanels();
     void creationTimeThatCannotBeSet();
@@ -358,6 +365,129 @@ void RunAndLogTest::noPlaceForTheRecordRefusesTheRun()
     QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
     // The targets stay chosen.
     QCOMPARE(window.objRows().size(), 3);
+}
+
+// Another run or undo in the source folder (here the test holds its lock, as another process
+// would) refuses the run with the command line's sentence; nothing moves, the targets stay.
+void RunAndLogTest::folderInUseRefusesTheRun()
+{
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    FolderLocks other;
+    QVERIFY(!other.lock({m_source.toStdString()}, false));
+    m_fixture->dialogs().expectError(
+        QStringLiteral("^エラーが発生しました。\r\n") + QRegularExpression::escape(m_source) +
+        QStringLiteral("\r\n別のプロセス(（PID \\d+）)?がこのフォルダで変換処理か元に戻す処理を"
+                       "しています。$"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QCOMPARE(window.objRows().size(), 3);
+    QVERIFY(QDir(QString::fromStdString(m_fixture->state().runs())).entryList(QDir::Files).isEmpty());
+
+    // Once the other is done, the same command runs.
+    other.unlock();
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"));
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt"}));
+}
+
+void RunAndLogTest::stopEndsTheRunAfterARow_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("中止") << false;
+    QTest::newRow("Esc") << true;
+}
+
+// 中止 (shown only while a run works) and Esc end the run after its current row: the log shows the
+// rows done, they are what the disk holds, and undo brings every file back.
+void RunAndLogTest::stopEndsTheRunAfterARow()
+{
+    QFETCH(bool, escape);
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    QStringList many;
+    for (int i = 0; i < 5000; ++i) {
+        many.append(QStringLiteral("m%1").arg(i));
+    }
+    makeFiles(m_source, many, 1);
+    const QStringList before = filesIn(m_source);
+    clickButton(window.form()->btnExt);
+    triggerAction(window, "AddListAll");
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    ui.editKeta->setText(QStringLiteral("4"));
+    QVERIFY(ui.ckboxDelete->isChecked());
+    QVERIFY(!window.stopButton().isVisible());
+
+    focusOn(ui.cbboxFName);
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        // Beside the progress bar in its panel, covering none of it.
+        shown = window.running() && window.stopButton().isVisible() &&
+                window.stopButton().parentWidget() == window.progressBar().parentWidget() &&
+                !window.stopButton().geometry().intersects(window.progressBar().geometry());
+        if (escape) {
+            pressKey(Qt::Key_Escape);
+        } else {
+            clickButton(&window.stopButton());
+        }
+    });
+    int done = 0;
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        TfrmLog& log = m_fixture->log();
+        done = log.rows().size();
+        QVERIFY(!window.stopButton().isVisible());
+        QVERIFY2(log.summary().endsWith(QStringLiteral("    中止しました")), qPrintable(log.summary()));
+        QVERIFY(done < 5003);
+        const QStringList after = filesIn(m_source);
+        QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^n\\d{4}"))).size(), done);
+        QCOMPARE(after.size(), before.size());
+        m_fixture->dialogs().expectMessageMatching(QStringLiteral("^ファイル名を元に戻しました。"));
+        clickButton(log.form()->btnUndo);
+        QCOMPARE(filesIn(m_source), before);
+        clickButton(log.form()->btnOK);
+    });
+    ui.Rename->trigger();
+    QVERIFY(shown);
+    QVERIFY(!window.stopButton().isVisible());
+}
+
+// A row that fails says why: in the log's last column and as the tool tip of its cells.
+void RunAndLogTest::failedRowsShowTheirReasons()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    const QString destination = m_source + QStringLiteral("/out");
+    makeFolder(m_source, QStringLiteral("out"));
+    makeFiles(destination, {"n001.txt"}, 3);
+    ui.ckboxFolder->setChecked(true);
+    typeInto(ui.cbboxNewFolder, destination);
+    pressKey(Qt::Key_Return);
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    addAllSorted();
+    m_fixture->dialogs().expectConfirm(
+        QStringLiteral("1 件の変換後の名前が重複しているか、既に存在します。残りを変換しますか？"), true);
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [&](QDialog&) {
+        const LogModel& rows = m_fixture->log().rows();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.headerData(LogModel::kReasonColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("理由"));
+        for (int row = 0; row < 3; ++row) {
+            const QString reason = rows.index(row, LogModel::kReasonColumn).data().toString();
+            QCOMPARE(reason.isEmpty(), row != 1);
+            QCOMPARE(rows.index(row, 2).data(Qt::ToolTipRole).toString(), reason);
+        }
+        QCOMPARE(rows.index(1, LogModel::kReasonColumn).data().toString(),
+                 QStringLiteral("変換後の名前のファイルまたはフォルダが既に存在します。"));
+        // The sentence stands whole in its column.
+        const ListView& list = *m_fixture->log().form()->lstvLog;
+        QVERIFY(list.columnWidth(LogModel::kReasonColumn) >
+                list.fontMetrics().horizontalAdvance(rows.index(1, LogModel::kReasonColumn).data().toString()));
+        QTest::mouseClick(m_fixture->log().form()->btnOK, Qt::LeftButton);
+    });
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(destination), QStringList({"n000.txt", "n001.txt", "n002.txt"}));
+    QCOMPARE(QFileInfo(destination + QStringLiteral("/n001.txt")).size(), 3);
 }
 
 void RunAndLogTest::typedFolderIsAppliedNotRun()

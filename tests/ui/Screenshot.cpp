@@ -1,7 +1,8 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
 // their new names. Run it under Xvfb:
-// zenkaru_screenshot OUT.png [TAB | log | conflicts | pattern | options | image | help | about].
+// zenkaru_screenshot OUT.png [TAB | log | logfail | running | conflicts | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
+// "logfail": the log window after a run whose rows met those names; "running": the status bar of a run.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 // "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
 // showing a photo of the folder, the help at the options page, the version box.
@@ -17,8 +18,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
@@ -37,6 +42,7 @@
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
 #include "ui_TdlgOption.h"
+#include "ui_TfrmLog.h"
 #include "ui_TfrmMain.h"
 
 namespace {
@@ -130,9 +136,16 @@ int main(int argc, char* argv[])
                               "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
                              180000);
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (scene == QStringLiteral("conflicts")) {
+    if (scene == QStringLiteral("conflicts") || scene == QStringLiteral("logfail")) {
         // Left from an earlier run.
         zenkaru::test::makeFiles(photos, {"京都旅行_002.jpg", "京都旅行_005.jpg"}, 180000);
+    }
+    if (scene == QStringLiteral("running")) {
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) {
+            many.append(QStringLiteral("m%1").arg(i));
+        }
+        zenkaru::test::makeFiles(photos, many, 1);
     }
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
@@ -166,11 +179,16 @@ int main(int argc, char* argv[])
     zenkaru::test::selectRows(*ui.lstvOld, {0});
     // A second argument picks another tab of the settings, "log" the log window after a run, or one of the scenes
     // above.
-    if (scene == QStringLiteral("log")) {
+    if (scene == QStringLiteral("log") || scene == QStringLiteral("logfail")) {
         bool saved = false;
         dialogs.onModal = [&](QDialog& shown) {
             shown.show();
             if (QTest::qWaitForWindowExposed(&shown)) {
+                // With failed rows, their reasons at the right end of the list.
+                if (scene == QStringLiteral("logfail")) {
+                    QScrollBar* across = windows.log().form()->lstvLog->horizontalScrollBar();
+                    across->setValue(across->maximum());
+                }
                 QTest::qWait(200);
                 saved = shown.grab().save(QString::fromLocal8Bit(argv[1]));
             }
@@ -178,6 +196,7 @@ int main(int argc, char* argv[])
         };
         ui.ckboxDelete->setChecked(false);
         ui.ckboxCTime->setChecked(argc > 3);
+        dialogs.confirmAnswer = scene == QStringLiteral("logfail");
         zenkaru::test::triggerAction(window, "Rename");
         return saved ? 0 : 1;
     }
@@ -215,6 +234,13 @@ int main(int argc, char* argv[])
         ui.ckboxRegex->setChecked(true);
         ui.cbboxOldStr->setEditText(QStringLiteral("IMG_(\\d+"));
         ui.cbboxNewStr->setEditText(QStringLiteral("photo-$1"));
+    } else if (scene == QStringLiteral("running")) {
+        // The status bar as a run shows it, 中止 beside the progress bar, taken while a long run works.
+        bool saved = false;
+        QTimer::singleShot(0, [&] { saved = window.grab().save(QString::fromLocal8Bit(argv[1])); });
+        zenkaru::test::triggerAction(window, "AddListAll");
+        zenkaru::test::triggerAction(window, "Rename");
+        return saved ? 0 : 1;
     } else if (!scene.isEmpty() && scene != QStringLiteral("conflicts")) {
         ui.PageControl1->setCurrentIndex(scene.toInt());
         // The timestamp tab with its switches on, and the note where creation times can't be set.
