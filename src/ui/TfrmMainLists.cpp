@@ -3,6 +3,7 @@
 #include "ui/TfrmMain.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -18,7 +19,9 @@
 #include "engine/ColumnSort.h"
 #include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
+#include "engine/NameTokens.h"
 #include "engine/SourceList.h"
+#include "exif/FileDates.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
@@ -186,6 +189,25 @@ void TfrmMain::MoveBottomExecute()
     moveFirstSelected(m_objRows->size() - 1);
 }
 
+void TfrmMain::TakenOrderExecute()
+{
+    if (m_objRows->size() == 0) {
+        return;
+    }
+    const std::vector<RowDates> dates = ReadTargetDates(toStdString(ui->cbboxOldFolder->currentText()),
+                                                        m_objRows->rows(), true, ProgramShootingDates());
+    const std::vector<int> order = ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder);
+    std::vector<FileEntry> rows = m_objRows->takeRows();
+    std::vector<FileEntry> sorted;
+    sorted.reserve(rows.size());
+    for (const int from : order) {
+        sorted.push_back(std::move(rows[static_cast<std::size_t>(from)]));
+    }
+    // The numbers follow the new order, as after every move.
+    m_objRows->appendRows(std::move(sorted));
+    MakeNewNameList();
+}
+
 void TfrmMain::MoveInsertExecute()
 {
     const int at = ui->lstvObj->firstSelectedRow();
@@ -220,7 +242,7 @@ void TfrmMain::preparePopupMenu1(bool overSourceList)
     for (QAction* item : {ui->pAdd, ui->pAddAll, ui->pCopy, ui->pMove, ui->pDelete, ui->pRename, ui->pExec}) {
         item->setEnabled(overSourceList);
     }
-    for (QAction* item : {ui->pDel, ui->pDelAll}) {
+    for (QAction* item : {ui->pDel, ui->pDelAll, findChild<QAction*>(QStringLiteral("pTakenOrder"))}) {
         item->setEnabled(!overSourceList);
     }
 }
