@@ -347,7 +347,7 @@ void TfrmMain::connectActions()
     // Each file's own date, written per row when the names are made.
     m_pMenu2->addSeparator()->setObjectName(QStringLiteral("p2N2"));
     const std::tuple<const char*, std::string_view, QString> tokenEntries[] = {
-        {"InsTaken", kTakenToken, QStringLiteral("撮影日時(&T)")},
+        {"InsTaken", kTakenToken, QStringLiteral("撮影日時(&S)")},
         {"InsModified", kModifiedToken, QStringLiteral("更新日時(&M)")},
         {"InsCreated", kCreatedToken, QStringLiteral("作成日時(&C)")},
     };
