@@ -1,5 +1,7 @@
 #include "ui/NewNamePreview.h"
 
+#include <algorithm>
+
 #include "engine/NameTokens.h"
 #include "engine/NewNameBuilder.h"
 #include "exif/FileDates.h"
@@ -85,8 +87,10 @@ void NewNamePreview::check(const PreviewInputs& in)
 
 const std::vector<RowDates>& NewNamePreview::rowDates(const PreviewInputs& in, bool readTaken)
 {
+    // A row's dates belong to its name in the folder; a listing again forgets them all.
+    const auto sameName = [](const FileEntry& a, const FileEntry& b) { return a.Name == b.Name; };
     if (!m_datesRead || (readTaken && !m_datesTaken) || in.sourceFolder != m_datedFolder ||
-        *in.targets != m_datedTargets) {
+        !std::equal(in.targets->begin(), in.targets->end(), m_datedTargets.begin(), m_datedTargets.end(), sameName)) {
         // Headers only, through the cache: 1,000 JPEGs read in about 10 ms, 10,000 unchanged ones are
         // looked up in a few.
         m_rowDates = ReadTargetDates(in.sourceFolder, *in.targets, readTaken, ProgramShootingDates());

@@ -196,15 +196,8 @@ void TfrmMain::TakenOrderExecute()
     }
     const std::vector<RowDates> dates = ReadTargetDates(toStdString(ui->cbboxOldFolder->currentText()),
                                                         m_objRows->rows(), true, ProgramShootingDates());
-    const std::vector<int> order = ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder);
-    std::vector<FileEntry> rows = m_objRows->takeRows();
-    std::vector<FileEntry> sorted;
-    sorted.reserve(rows.size());
-    for (const int from : order) {
-        sorted.push_back(std::move(rows[static_cast<std::size_t>(from)]));
-    }
-    // The numbers follow the new order, as after every move.
-    m_objRows->appendRows(std::move(sorted));
+    // Selections follow their rows; the numbers follow the new order, as after every move.
+    m_objRows->reorder(ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder));
     MakeNewNameList();
 }
 

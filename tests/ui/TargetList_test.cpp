@@ -426,6 +426,8 @@ void TargetListTest::takenOrderSortsByShootingDate()
     QVERIFY(ui.mList->actions().contains(menuItem));
     menuItem->trigger();
     QCOMPARE(targetNames(), byDate);
+    // The selection follows its row.
+    QCOMPARE(selectedRows(*ui.lstvObj), std::vector<int>{5});
     QContextMenuEvent overSource(QContextMenuEvent::Mouse, QPoint(5, 5),
                                  ui.lstvOld->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(ui.lstvOld->viewport(), &overSource);
