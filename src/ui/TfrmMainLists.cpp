@@ -255,6 +255,10 @@ void TfrmMain::lstvObjContextPopup(const QPoint& position)
 void TfrmMain::cbboxContextPopup(int target, QComboBox* box, const QPoint& position)
 {
     m_pMenu2Tag = target;
+    // The searched text takes a token as typed: the file dates are offered where they are written.
+    for (const char* name : {"InsTaken", "InsModified", "InsCreated"}) {
+        findChild<QAction*>(QLatin1String(name))->setEnabled(target != 2);
+    }
     m_pMenu2->popup(box->lineEdit()->mapToGlobal(position));
 }
 

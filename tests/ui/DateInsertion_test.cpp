@@ -213,13 +213,11 @@ void DateInsertionTest::tokensGoInAtTheCursor()
     Ui::TfrmMain& ui = m_fixture->ui();
     QAction* const insert = m_fixture->window().findChild<QAction*>(command);
 
-    // In each box the token goes in where the caret stands, over a selection; the rest stays.
+    // In each box the token goes in where the caret stands, over a selection; the rest stays. The
+    // searched text is not offered it: a token there would be searched as typed.
     ui.rdgpMode->setItemIndex(3);
-    ui.cbboxOldStr->setEditText(QStringLiteral("ab"));
-    ui.cbboxOldStr->lineEdit()->setCursorPosition(0);
     openMenuOn(ui.cbboxOldStr);
-    insert->trigger();
-    QCOMPARE(ui.cbboxOldStr->currentText(), token + QStringLiteral("ab"));
+    QVERIFY(!insert->isEnabled());
     ui.cbboxNewStr->setEditText(QStringLiteral("x_y"));
     ui.cbboxNewStr->lineEdit()->setSelection(1, 1);
     openMenuOn(ui.cbboxNewStr);
