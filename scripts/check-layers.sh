@@ -16,7 +16,7 @@ declare -A may_use=(
     [run]="run types engine platform"
     [storage]="storage types platform icu"
     [cli]="cli types locale engine platform exif run storage"
-    [ui]="ui types locale engine platform run storage qt"
+    [ui]="ui types locale engine platform exif run storage qt"
     [app]="app ui types locale engine platform run storage qt"
 )
 # tests/<folder> may use what its folder may use, and the shared test support; bench/ and fuzz/

@@ -113,6 +113,11 @@ void BM_KeystrokeInFrontText(benchmark::State& state)
         std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
         rows.push_back({name, "120 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"});
     }
+    // Second case: a date token in the back text, the rows' dates read by the first keystroke and
+    // kept for the next ones.
+    if (state.range(0) == 1) {
+        window->form()->cbboxBName->setEditText(QStringLiteral("_<撮影日時>"));
+    }
     window->objRows().setRows(std::move(rows));
     QComboBox* box = window->form()->cbboxFName;
     test::focusOn(box);
@@ -129,9 +134,10 @@ void BM_KeystrokeInFrontText(benchmark::State& state)
     if (window->newRows().rows().front().Name.substr(0, 1) != (typed ? "a" : "0")) {
         state.SkipWithError("the new names did not follow the keystrokes");
     }
-    state.SetLabel("per keystroke, 100,000 target rows");
+    state.SetLabel(state.range(0) == 1 ? "per keystroke, 100,000 target rows, <撮影日時> in the back text"
+                                       : "per keystroke, 100,000 target rows");
 }
-BENCHMARK(BM_KeystrokeInFrontText)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_KeystrokeInFrontText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_ListFolderIntoSourceList(benchmark::State& state)
 {

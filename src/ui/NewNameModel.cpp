@@ -1,6 +1,7 @@
 #include "ui/NewNameModel.h"
 
 #include <QColor>
+#include <QStringList>
 
 #include "engine/NameMessages.h"
 #include "ui/UiText.h"
@@ -33,8 +34,17 @@ QVariant NewNameModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return IsConflict(rowState) ? QVariant(QColor(0x9C, 0x10, 0x00)) : QVariant();
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole:
-        return IsConflict(rowState) ? QVariant(toQString(RowStateText(rowState))) : QVariant();
+    case Qt::AccessibleDescriptionRole: {
+        // A row whose shooting date could not be read says that its modification time stood in.
+        QStringList lines;
+        if (IsConflict(rowState)) {
+            lines << toQString(RowStateText(rowState));
+        }
+        if (m_rows[static_cast<std::size_t>(index.row())].takenFallback) {
+            lines << toQString(kTakenFallbackText);
+        }
+        return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
+    }
     default:
         return {};
     }

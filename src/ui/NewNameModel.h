@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "engine/RunPlan.h"
@@ -7,6 +8,9 @@
 #include "ui/RowTableModel.h"
 
 namespace zenkaru {
+
+// The tool tip of a row whose shooting date could not be read.
+inline constexpr std::string_view kTakenFallbackText = "撮影日時を読めないため、更新日時を使っています";
 
 // The rows of the new-name list: new name, created, modified. A row that cannot be converted is
 // painted in a warning colour and says why in its tool tip and to assistive technology.

@@ -1,11 +1,22 @@
 #include "ui/NewNamePreview.h"
 
+#include <algorithm>
+
+#include "engine/NameTokens.h"
 #include "engine/NewNameBuilder.h"
+#include "exif/FileDates.h"
 #include "platform/FolderListing.h"
 #include "run/ConversionRun.h"
 #include "ui/NewNameModel.h"
 
 namespace zenkaru {
+
+// A picture's shooting date is read once for the program's life, again only when the file changed.
+ShootingDateCache& ProgramShootingDates()
+{
+    static ShootingDateCache cache;
+    return cache;
+}
 
 NewNamePreview::NewNamePreview(QObject* parent) : QObject(parent), m_model(new NewNameModel(this)) {}
 
@@ -25,8 +36,19 @@ void NewNamePreview::rebuild()
     }
     const PreviewInputs in = m_feed();
     std::optional<PatternError> error;
+    // Dates are read only when a name text, the order or the times use them; otherwise the names
+    // are made exactly as without them.
+    const bool readTaken = NamesUseToken(in.settings, DateToken::Taken) || in.extra.takenTimes || in.extra.takenOrder;
+    const bool useDates = readTaken || NamesUseDates(in.settings);
     m_model->update([&](std::vector<NewNameEntry>& rows) {
-        error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
+        if (useDates) {
+            const NameDates dates{&rowDates(in, readTaken), in.userDateFormat, in.userYearFormat};
+            error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
+                                    dates, rows);
+        } else {
+            error =
+                MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
+        }
     });
     m_patternError = std::move(error);
     check(in);
@@ -61,6 +83,23 @@ void NewNamePreview::check(const PreviewInputs& in)
     }
     m_model->setStates(m_plan.states);
     emit checked();
+}
+
+const std::vector<RowDates>& NewNamePreview::rowDates(const PreviewInputs& in, bool readTaken)
+{
+    // A row's dates belong to its name in the folder; a listing again forgets them all.
+    const auto sameName = [](const FileEntry& a, const FileEntry& b) { return a.Name == b.Name; };
+    if (!m_datesRead || (readTaken && !m_datesTaken) || in.sourceFolder != m_datedFolder ||
+        !std::equal(in.targets->begin(), in.targets->end(), m_datedTargets.begin(), m_datedTargets.end(), sameName)) {
+        // Headers only, through the cache: 1,000 JPEGs read in about 10 ms, 10,000 unchanged ones are
+        // looked up in a few.
+        m_rowDates = ReadTargetDates(in.sourceFolder, *in.targets, readTaken, ProgramShootingDates());
+        m_datedTargets = *in.targets;
+        m_datedFolder = in.sourceFolder;
+        m_datesRead = true;
+        m_datesTaken = readTaken;
+    }
+    return m_rowDates;
 }
 
 void NewNamePreview::clear()

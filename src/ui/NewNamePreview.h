@@ -15,10 +15,15 @@
 #include "types/DateTime.h"
 #include "types/ExtraSettings.h"
 #include "types/FileEntry.h"
+#include "types/RowDates.h"
 
 namespace zenkaru {
 
 class NewNameModel;
+class ShootingDateCache;
+
+// The shooting dates read so far, kept for the program's life.
+ShootingDateCache& ProgramShootingDates();
 
 // What the preview is made from, read from the window at each rebuild.
 struct PreviewInputs
@@ -30,6 +35,9 @@ struct PreviewInputs
     DateTime newModificationTime = 0.0;
     std::string sourceFolder;
     std::string destinationFolder;
+    // The user's date pattern of the options dialog, for the date tokens of the name texts.
+    std::string userDateFormat;
+    int userYearFormat = 0;
 };
 
 // The new-name list of the target rows and what the run would make of each row: the names, the
@@ -57,7 +65,11 @@ public:
     // folder changed or they were forgotten.
     void checkConflicts();
     // The folders' entries may have changed: the next check reads the destination's names again.
-    void forgetDestinationNames() { m_destinationNamesRead = false; }
+    void forgetDestinationNames()
+    {
+        m_destinationNamesRead = false;
+        m_datesRead = false;
+    }
     void clear();
 
     // Rebuilds asked for while held are made once when the last hold ends.
@@ -79,6 +91,9 @@ signals:
 
 private:
     void check(const PreviewInputs& in);
+    // The target rows' dates, read again only when the rows, their folder or what is needed of them
+    // changed: a keystroke finds them ready.
+    const std::vector<RowDates>& rowDates(const PreviewInputs& in, bool readTaken);
 
     Feed m_feed;
     NewNameModel* m_model;
@@ -87,6 +102,11 @@ private:
     NameSet m_destinationNames;
     std::string m_destinationNamesFolder;
     bool m_destinationNamesRead = false;
+    std::vector<RowDates> m_rowDates;
+    std::vector<FileEntry> m_datedTargets;
+    std::string m_datedFolder;
+    bool m_datesRead = false;
+    bool m_datesTaken = false;
     int m_holds = 0;
     bool m_pending = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include "engine/DatePattern.h"
 #include "engine/FormRules.h"
 #include "engine/NameMessages.h"
+#include "engine/NameTokens.h"
 #include "engine/SettingsFields.h"
 #include "engine/TimeStampRules.h"
 #include "platform/Clock.h"
@@ -322,6 +324,26 @@ void TfrmMain::connectActions()
     m_pMenu1->addActions({ui->pAdd, ui->pAddAll});
     m_pMenu1->addSeparator();
     m_pMenu1->addActions({ui->pDel, ui->pDelAll});
+    // The sixth order command, over the target list and in the list menu; each menu keeps its own
+    // enabled state, as the other items do.
+    auto* takenOrder = new QAction(QStringLiteral("撮影日時順に並べ替え"), this);
+    takenOrder->setObjectName(QStringLiteral("TakenOrder"));
+    takenOrder->setToolTip(QStringLiteral("変換対象リストを撮影日時順に並べ替え"));
+    takenOrder->setStatusTip(takenOrder->toolTip());
+    connect(takenOrder, &QAction::triggered, this, &TfrmMain::TakenOrderExecute);
+    for (const char* name : {"pTakenOrder", "mTakenOrder"}) {
+        auto* item = new QAction(QStringLiteral("撮影日時順に並べ替え(&O)"), this);
+        item->setObjectName(QLatin1String(name));
+        item->setToolTip(takenOrder->toolTip());
+        item->setStatusTip(takenOrder->toolTip());
+        connect(item, &QAction::triggered, takenOrder, &QAction::trigger);
+        if (name[0] == 'p') {
+            m_pMenu1->addAction(item);
+        } else {
+            ui->mList->addSeparator();
+            ui->mList->addAction(item);
+        }
+    }
     m_pMenu1->addSeparator();
     m_pMenu1->addActions({ui->pCopy, ui->pMove, ui->pDelete, ui->pRename});
     m_pMenu1->addSeparator();
@@ -331,6 +353,23 @@ void TfrmMain::connectActions()
     m_pMenu2->addAction(ui->InsUsrFmt);
     m_pMenu2->addSeparator()->setObjectName(QStringLiteral("p2N1"));
     m_pMenu2->addActions({ui->InsDate, ui->InsTime, ui->InsDateTime});
+    // Each file's own date, written per row when the names are made.
+    m_pMenu2->addSeparator()->setObjectName(QStringLiteral("p2N2"));
+    const std::tuple<const char*, std::string_view, QString> tokenEntries[] = {
+        {"InsTaken", kTakenToken, QStringLiteral("撮影日時(&S)")},
+        {"InsModified", kModifiedToken, QStringLiteral("更新日時(&M)")},
+        {"InsCreated", kCreatedToken, QStringLiteral("作成日時(&C)")},
+    };
+    for (const auto& [name, token, text] : tokenEntries) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        const QString tip = QStringLiteral("各ファイルの") + text.left(text.indexOf(QLatin1Char('('))) +
+                            QStringLiteral("をカーソル位置に挿入");
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+        connect(action, &QAction::triggered, this, [this, token] { insertAtCursor(token); });
+        m_pMenu2->addAction(action);
+    }
 
     // Tool buttons named after the commands they carry.
     const std::pair<QAction*, const char*> toolButtons[] = {
@@ -386,7 +425,9 @@ void TfrmMain::connectControls()
                              m_head.NewCreationTime,
                              m_head.NewModificationTime,
                              toStdString(ui->cbboxOldFolder->currentText()),
-                             toStdString(ui->cbboxNewFolder->currentText())};
+                             toStdString(ui->cbboxNewFolder->currentText()),
+                             m_head.UserDateFormat,
+                             m_head.userYearFormat};
     });
     connect(m_preview, &NewNamePreview::checked, this, &TfrmMain::showPreviewState);
     connect(m_runner, &ConversionRunner::journalNotCreated, this,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -158,6 +159,8 @@ private slots:
     void MoveInsertExecute();
     void MoveDownExecute();
     void MoveBottomExecute();
+    // "撮影日時順に並べ替え": the target rows by shooting date, rows of one instant by name.
+    void TakenOrderExecute();
     void lstvObjStartDrag();
     // The drop on the row `onRow` of lstvObj, or beside its rows (-1).
     void lstvObjDragDrop(int onRow);
@@ -221,6 +224,8 @@ private:
     void preparePopupMenu1(bool overSourceList);
     // Puts a date text into the box PMenu2 was opened on, in place of its text.
     void insertIntoTarget(const std::string& text);
+    // Puts a date token into the box PMenu2 was opened on, at its cursor (over its selection).
+    void insertAtCursor(std::string_view token);
     // The first selected row of lstvOld; -1 when none is.
     int actedOnRow() const;
 

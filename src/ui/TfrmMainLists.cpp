@@ -3,6 +3,7 @@
 #include "ui/TfrmMain.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QComboBox>
 #include <QDropEvent>
@@ -18,7 +19,9 @@
 #include "engine/ColumnSort.h"
 #include "engine/FolderHistory.h"
 #include "engine/FormRules.h"
+#include "engine/NameTokens.h"
 #include "engine/SourceList.h"
+#include "exif/FileDates.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
@@ -186,6 +189,18 @@ void TfrmMain::MoveBottomExecute()
     moveFirstSelected(m_objRows->size() - 1);
 }
 
+void TfrmMain::TakenOrderExecute()
+{
+    if (m_objRows->size() == 0) {
+        return;
+    }
+    const std::vector<RowDates> dates = ReadTargetDates(toStdString(ui->cbboxOldFolder->currentText()),
+                                                        m_objRows->rows(), true, ProgramShootingDates());
+    // Selections follow their rows; the numbers follow the new order, as after every move.
+    m_objRows->reorder(ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder));
+    MakeNewNameList();
+}
+
 void TfrmMain::MoveInsertExecute()
 {
     const int at = ui->lstvObj->firstSelectedRow();
@@ -220,7 +235,7 @@ void TfrmMain::preparePopupMenu1(bool overSourceList)
     for (QAction* item : {ui->pAdd, ui->pAddAll, ui->pCopy, ui->pMove, ui->pDelete, ui->pRename, ui->pExec}) {
         item->setEnabled(overSourceList);
     }
-    for (QAction* item : {ui->pDel, ui->pDelAll}) {
+    for (QAction* item : {ui->pDel, ui->pDelAll, findChild<QAction*>(QStringLiteral("pTakenOrder"))}) {
         item->setEnabled(!overSourceList);
     }
 }
@@ -240,6 +255,10 @@ void TfrmMain::lstvObjContextPopup(const QPoint& position)
 void TfrmMain::cbboxContextPopup(int target, QComboBox* box, const QPoint& position)
 {
     m_pMenu2Tag = target;
+    // The searched text takes a token as typed: the file dates are offered where they are written.
+    for (const char* name : {"InsTaken", "InsModified", "InsCreated"}) {
+        findChild<QAction*>(QLatin1String(name))->setEnabled(target != 2);
+    }
     m_pMenu2->popup(box->lineEdit()->mapToGlobal(position));
 }
 

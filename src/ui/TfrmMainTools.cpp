@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QScreen>
 #include <QUrl>
 
@@ -144,6 +145,14 @@ void TfrmMain::insertIntoTarget(const std::string& text)
         box->setEditText(toQString(text));
     }
     MakeNewNameList();
+}
+
+void TfrmMain::insertAtCursor(std::string_view token)
+{
+    QComboBox* const boxes[] = {ui->cbboxFName, ui->cbboxBName, ui->cbboxOldStr, ui->cbboxNewStr};
+    QComboBox* box = boxes[std::clamp(m_pMenu2Tag, 0, 3)];
+    // As typing would: the box's change makes the names again.
+    box->lineEdit()->insert(toQString(token));
 }
 
 void TfrmMain::InsUsrFmtExecute()

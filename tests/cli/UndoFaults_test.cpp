@@ -124,11 +124,12 @@ void UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep()
         ASSERT_EQ(snapshot(src.path()).size(), names.size()) << "no file lost, kill " << attempt;
     }
     EXPECT_GT(kills, 0) << "every undo ended before it could be killed";
+    // A kill that landed as the undo was ending finds it already recorded as undone.
     const ProgramResult last = runCli({"undo", journal});
+    const bool alreadyUndone = last.status == 2 && last.err.find("すでに元に戻されています") != std::string::npos;
+    EXPECT_TRUE(last.status == 0 || alreadyUndone) << last.err;
     if (finished) {
-        EXPECT_EQ(last.status, 2) << last.err;
-    } else {
-        EXPECT_EQ(last.status, 0) << last.err;
+        EXPECT_TRUE(alreadyUndone) << last.err;
     }
     EXPECT_EQ(snapshot(src.path()), own(names));
     const ProgramResult again = runCli({"undo", journal});
@@ -198,10 +199,15 @@ void UndoFaultTest::twoProcessesOnOneFolder()
         for (const auto& entry : std::filesystem::directory_iterator(runs, error)) {
             started = started || sizeOf(entry.path()) > 4096;
         }
-        if (started && run.running()) {
-            busy = true;
-            undo = runCli({"undo", "--last"});
-            second = runCli({"run", "--set", "cbboxFName=other_", src.path() + "/."});
+        if (started) {
+            // Held still while the others try, so that a slow machine cannot let it end first.
+            run.kill(SIGSTOP);
+            if (run.running()) {
+                busy = true;
+                undo = runCli({"undo", "--last"});
+                second = runCli({"run", "--set", "cbboxFName=other_", src.path() + "/."});
+            }
+            run.kill(SIGCONT);
         }
     }
     const int status = run.wait();

@@ -2,11 +2,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include "support/Files.h"
 #include "support/FixedClock.h"
+#include "support/Pictures.h"
 #include "types/DateTime.h"
 #include "ui/Appearance.h"
 #include "ui/ListView.h"
@@ -15,11 +20,35 @@
 #include "ui/RadioGroup.h"
 #include "ui/TdlgOption.h"
 #include "ui/TfrmMain.h"
+#include "ui/UiText.h"
 #include "ui_TdlgOption.h"
 #include "ui_TfrmMain.h"
 
 using namespace zenkaru;
 using namespace zenkaru::test;
+
+namespace {
+
+constexpr std::int64_t kBModified = 1'300'000'000;
+
+// b.jpg's modification time as the default user pattern "yyyymmdd-" writes it, in local time.
+QString bModifiedText()
+{
+    return QDateTime::fromSecsSinceEpoch(kBModified).toString(QStringLiteral("yyyyMMdd-"));
+}
+
+// Types `text` key by key into the focused widget, as an input method would, Japanese too.
+void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+}
+
+} // namespace
 
 // PMenu2 on the four name boxes: the box it opens on takes the current date or time.
 class DateInsertionTest : public QObject
@@ -35,6 +64,9 @@ private slots:
     void commandsOnTheBackText();
     void eachBoxRecordsItselfAsTheTarget();
     void userPatternFollowsTheDialog();
+    void tokensGoInAtTheCursor_data();
+    void tokensGoInAtTheCursor();
+    void tokensTakeEachRowsDate();
 
 private:
     // Opens PMenu2 over a box as a right click would, then closes it again.
@@ -52,7 +84,10 @@ void DateInsertionTest::init()
 {
     m_fixture = std::make_unique<MainWindowFixture>();
     m_fixture->writeDefaultSettingsFiles();
-    makeFiles(m_fixture->documents(), {"a.jpg", "b.jpg"});
+    // a.jpg is a photo shot on 2024-05-03; b.jpg is no picture, so its modification time stands in.
+    writePhoto((m_fixture->documents() + QStringLiteral("/a.jpg")).toStdString(), "2024:05:03 10:11:12");
+    makeFiles(m_fixture->documents(), {"b.jpg"});
+    setModificationTime((m_fixture->documents() + QStringLiteral("/b.jpg")).toStdString(), kBModified);
     m_fixture->start();
     triggerAction(m_fixture->window(), "AddListAll");
 }
@@ -155,6 +190,99 @@ void DateInsertionTest::userPatternFollowsTheDialog()
     option.CancelBtn->click();
     ui.InsUsrFmt->trigger();
     QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("20200501-"));
+}
+
+void DateInsertionTest::tokensGoInAtTheCursor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("aDate");
+
+    // clang-format off
+    QTest::newRow("撮影日時") << "InsTaken"    << "<撮影日時>" << "20240503-";
+    QTest::newRow("更新日時") << "InsModified" << "<更新日時>" << "";
+    QTest::newRow("作成日時") << "InsCreated"  << "<作成日時>" << "";
+    // clang-format on
+}
+
+void DateInsertionTest::tokensGoInAtTheCursor()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, token);
+    QFETCH(QString, aDate);
+    Ui::TfrmMain& ui = m_fixture->ui();
+    QAction* const insert = m_fixture->window().findChild<QAction*>(command);
+
+    // In each box the token goes in where the caret stands, over a selection; the rest stays. The
+    // searched text is not offered it: a token there would be searched as typed.
+    ui.rdgpMode->setItemIndex(3);
+    openMenuOn(ui.cbboxOldStr);
+    QVERIFY(!insert->isEnabled());
+    ui.cbboxNewStr->setEditText(QStringLiteral("x_y"));
+    ui.cbboxNewStr->lineEdit()->setSelection(1, 1);
+    openMenuOn(ui.cbboxNewStr);
+    insert->trigger();
+    QCOMPARE(ui.cbboxNewStr->currentText(), QStringLiteral("x") + token + QStringLiteral("y"));
+
+    // In the front text it is each row's own date; the non-picture b.jpg has its modification time
+    // in the taken and modified tokens, its creation time where the file system keeps one.
+    ui.rdgpMode->setItemIndex(0);
+    ui.cbboxFName->setEditText(QStringLiteral("x_y"));
+    ui.cbboxFName->lineEdit()->setSelection(1, 1);
+    openMenuOn(ui.cbboxFName);
+    insert->trigger();
+    QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("x") + token + QStringLiteral("y"));
+    const QStringList names = namesOf(m_fixture->window().newRows().rows());
+    QCOMPARE(names.size(), 2);
+    if (!aDate.isEmpty()) {
+        QCOMPARE(names[0], QStringLiteral("x") + aDate + QStringLiteral("y000.jpg"));
+    } else {
+        QVERIFY2(!names[0].contains(QLatin1Char('<')), qPrintable(names[0]));
+    }
+    QString bDate = bModifiedText();
+    const QDateTime born = QFileInfo(m_fixture->documents() + QStringLiteral("/b.jpg")).birthTime();
+    if (command == QStringLiteral("InsCreated") && born.isValid()) {
+        bDate = born.toString(QStringLiteral("yyyyMMdd-"));
+    }
+    QCOMPARE(names[1], QStringLiteral("x") + bDate + QStringLiteral("y001.jpg"));
+}
+
+void DateInsertionTest::tokensTakeEachRowsDate()
+{
+    Ui::TfrmMain& ui = m_fixture->ui();
+    Ui::TdlgOption& option = *m_fixture->option().form();
+    ui.cbboxFName->setEditText(QString());
+    ui.cbboxBName->setEditText(QString());
+    ui.cbboxFName->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), ui.cbboxFName);
+    typeText(QStringLiteral("<撮影日時>_"));
+
+    const NewNameModel& rows = m_fixture->window().newRows();
+    QCOMPARE(namesOf(rows.rows()),
+             QStringList({QStringLiteral("20240503-_000.jpg"), bModifiedText() + QStringLiteral("_001.jpg")}));
+    // The row whose shooting date stood in says so on the list; the photo's row says nothing.
+    QVERIFY(!ui.lstvNew->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(ui.lstvNew->model()->index(1, 0).data(Qt::ToolTipRole).toString(), toQString(kTakenFallbackText));
+    QVERIFY(rows.rows()[1].takenFallback);
+
+    // Each year form of the user pattern, as the dialog sets it: the token writes the photo's date
+    // as the user date command writes that instant.
+    FixedClock clock(*EncodeDateTime(2024, 5, 3, 10, 11, 12));
+    for (int form = 0; form < 6; ++form) {
+        option.rdgpYearFmt->item(form)->click();
+        openMenuOn(ui.cbboxBName);
+        ui.InsUsrFmt->trigger();
+        const QString text = ui.cbboxBName->currentText();
+        QCOMPARE(namesOf(rows.rows())[0], text + QStringLiteral("_000") + text + QStringLiteral(".jpg"));
+    }
+    option.CancelBtn->click();
+    ui.cbboxBName->setEditText(QString());
+    ui.cbboxFName->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), ui.cbboxFName);
+
+    // Text in other angle brackets is kept as typed.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("<x>"));
+    QCOMPARE(rows.rows()[0].Name, std::string("20240503-_<x>000.jpg"));
 }
 
 QTEST_MAIN(DateInsertionTest)

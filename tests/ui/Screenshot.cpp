@@ -1,8 +1,11 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
 // their new names. Run it under Xvfb:
-// zenkaru_screenshot OUT.png [TAB | log | logfail | running | conflicts | pattern | options | image | help | about].
+// zenkaru_screenshot OUT.png
+//     [TAB | log | logfail | running | conflicts | photos | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "logfail": the log window after a run whose rows met those names; "running": the status bar of a run.
+// "photos" (docs/photos.png): photos of two cameras named after their shooting dates, in the order
+// they were taken.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 // "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
 // showing a photo of the folder, the help at the options page, the version box.
@@ -27,6 +30,7 @@
 
 #include "storage/FormatFile.h"
 #include "storage/OptionFile.h"
+#include "support/Pictures.h"
 #include "support/TempFolder.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/PrintingUserDialogs.h"
@@ -131,11 +135,25 @@ int main(int argc, char* argv[])
     const zenkaru::test::TempFolder home;
     const QString photos = QString::fromStdString(home / "写真");
     zenkaru::test::makeFolder(QString::fromStdString(home.path()), QStringLiteral("写真"));
-    zenkaru::test::makeFiles(photos,
-                             {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
-                              "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
-                             180000);
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (scene == QStringLiteral("photos")) {
+        // Two cameras on one trip: each restarts its numbers, their shots interleave.
+        const std::pair<const char*, const char*> shots[] = {
+            {"IMG_0001.JPG", "2024:05:03 09:15:02"}, {"IMG_0002.JPG", "2024:05:03 11:40:51"},
+            {"IMG_0003.JPG", "2024:05:04 08:02:13"}, {"IMG_0004.JPG", "2024:05:04 16:30:00"},
+            {"DSC_0001.JPG", "2024:05:03 10:05:47"}, {"DSC_0002.JPG", "2024:05:03 13:22:09"},
+            {"DSC_0003.JPG", "2024:05:04 12:48:35"}, {"DSC_0004.JPG", "2024:05:05 07:55:20"},
+        };
+        for (const auto& [name, taken] : shots) {
+            zenkaru::test::writePhoto((photos + QLatin1Char('/') + QLatin1String(name)).toStdString(), taken);
+        }
+    }
+    if (scene != QStringLiteral("photos")) {
+        zenkaru::test::makeFiles(photos,
+                                 {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
+                                  "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
+                                 180000);
+    }
     if (scene == QStringLiteral("conflicts") || scene == QStringLiteral("logfail")) {
         // Left from an earlier run.
         zenkaru::test::makeFiles(photos, {"京都旅行_002.jpg", "京都旅行_005.jpg"}, 180000);
@@ -150,7 +168,7 @@ int main(int argc, char* argv[])
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
-    settings.cbboxFName = "京都旅行_";
+    settings.cbboxFName = scene == QStringLiteral("photos") ? "<撮影日時>" : "京都旅行_";
     settings.editSNo = "1";
     settings.rdgpExt = 2;
     zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
@@ -170,6 +188,12 @@ int main(int argc, char* argv[])
     }
 
     Ui::TfrmMain& ui = *window.form();
+    if (scene == QStringLiteral("photos")) {
+        zenkaru::test::triggerAction(window, "AddListAll");
+        zenkaru::test::triggerAction(window, "TakenOrder");
+        QTest::qWait(200);
+        return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    }
     zenkaru::test::clickHeader(*ui.lstvOld, 0);
     zenkaru::test::clickHeader(*ui.lstvOld, 0);
     zenkaru::test::selectRows(*ui.lstvOld, {0, 1, 2, 3, 4});

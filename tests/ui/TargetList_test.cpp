@@ -2,12 +2,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
+#include "support/Files.h"
+#include "support/Pictures.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
@@ -42,6 +46,7 @@ private slots:
     void sortFlags();
     void sortBySizeText();
     void listsScrollTogether();
+    void takenOrderSortsByShootingDate();
 
 private:
     // Moves r0..r(n-1) into the target list in order.
@@ -375,6 +380,60 @@ void TargetListTest::listsScrollTogether()
     QCOMPARE(ui.lstvObj->topRow(), 0);
     ui.lstvObj->scrollToBottom();
     QCOMPARE(ui.lstvNew->topRow(), ui.lstvObj->topRow());
+}
+
+void TargetListTest::takenOrderSortsByShootingDate()
+{
+    // Photos of their own: two shot at one instant, a PNG without EXIF and a file that is no picture,
+    // which stand in by their modification times (2014 and 2011).
+    m_fixture.reset();
+    m_fixture = std::make_unique<MainWindowFixture>();
+    m_fixture->writeDefaultSettingsFiles();
+    const std::string folder = m_fixture->documents().toStdString() + "/";
+    writePhoto(folder + "a.jpg", "2024:05:03 12:00:00");
+    writePhoto(folder + "b.jpg", "2024:05:01 08:00:00");
+    writePhoto(folder + "c.jpg", "2024:05:03 10:00:00");
+    writePhoto(folder + "d.jpg", "2024:05:01 08:00:00");
+    writePicture(folder + "e.png", PictureKind::Png, {});
+    setModificationTime(folder + "e.png", 1'400'000'000);
+    writeFile(folder + "n.jpg", "not a picture");
+    setModificationTime(folder + "n.jpg", 1'300'000'000);
+    m_fixture->start();
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    triggerAction(window, "AddListAll");
+    QCOMPARE(targetNames(), QStringList({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.png", "n.jpg"}));
+
+    const QStringList byDate = {"n.jpg", "e.png", "b.jpg", "d.jpg", "c.jpg", "a.jpg"};
+    QAction* popupItem = window.findChild<QAction*>(QStringLiteral("pTakenOrder"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), ui.lstvObj->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(ui.lstvObj->viewport(), &event);
+    QVERIFY(window.popupMenu1().isVisible());
+    QVERIFY(window.popupMenu1().actions().contains(popupItem));
+    QVERIFY(popupItem->isEnabled());
+    window.popupMenu1().hide();
+    popupItem->trigger();
+    QCOMPARE(targetNames(), byDate);
+    // The numbers follow the new order.
+    QCOMPARE(namesOf(window.newRows().rows()),
+             QStringList({"000.jpg", "001.png", "002.jpg", "003.jpg", "004.jpg", "005.jpg"}));
+
+    // From the list menu, after a row was moved; the pop-up over the source list does not offer it.
+    selectRows(*ui.lstvObj, {5});
+    triggerAction(window, "MoveTop");
+    QCOMPARE(targetNames().front(), QStringLiteral("a.jpg"));
+    QAction* menuItem = window.findChild<QAction*>(QStringLiteral("mTakenOrder"));
+    QVERIFY(ui.mList->actions().contains(menuItem));
+    menuItem->trigger();
+    QCOMPARE(targetNames(), byDate);
+    // The selection follows its row.
+    QCOMPARE(selectedRows(*ui.lstvObj), std::vector<int>{5});
+    QContextMenuEvent overSource(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 ui.lstvOld->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(ui.lstvOld->viewport(), &overSource);
+    window.popupMenu1().hide();
+    QVERIFY(!popupItem->isEnabled());
+    QVERIFY(menuItem->isEnabled());
 }
 
 QTEST_MAIN(TargetListTest)
