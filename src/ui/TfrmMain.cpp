@@ -469,6 +469,7 @@ void TfrmMain::connectControls()
     }
     connect(ui->ckboxSubNo, &QCheckBox::toggled, this, &TfrmMain::ckboxSubNoClick);
     connect(ui->ckboxRegex, &QCheckBox::toggled, this, &TfrmMain::ckboxRegexClick);
+    connect(ui->ckboxTakenTimes, &QCheckBox::toggled, this, &TfrmMain::ckboxTakenTimesClick);
     // What the new names may collide with depends on the destination and on the operation.
     connect(ui->cbboxNewFolder, &QComboBox::editTextChanged, this, &TfrmMain::checkConflicts);
     connect(ui->ckboxDelete, &QCheckBox::toggled, this, &TfrmMain::checkConflicts);
@@ -828,6 +829,12 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
     request.ckboxUTime = ui->ckboxUTime->isChecked();
     request.newCreationTime = m_head.NewCreationTime;
     request.newModificationTime = m_head.NewModificationTime;
+    // Each file's own shooting date, in both times, as the new-name list shows them.
+    if (m_extra.takenTimes) {
+        request.ckboxCTime = true;
+        request.ckboxUTime = true;
+        request.rowTimes = true;
+    }
     request.safeOrder = m_extra.safeOrder;
     // The run is recorded in the history folder the command line uses too.
     return m_runner->start(std::move(request), RunJournalFolder());

@@ -127,6 +127,7 @@ private slots:
     // Name building and the form rules
     void MakeNewNameList();
     void ckboxRegexClick();
+    void ckboxTakenTimesClick();
     void rdgpModeClick();
     void ckboxSubNoClick();
     void editSNoChange();
@@ -244,6 +245,7 @@ private:
 
     void reList();
     void placeTimeFields(const ConversionSettings& settings);
+    void timeSwitchRules();
     void applyLoadedTimes(const ConversionSettings& record);
     void startNumberChange(QLineEdit* edit);
     void moveFirstSelected(int target);

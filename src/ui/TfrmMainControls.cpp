@@ -170,6 +170,24 @@ void TfrmMain::ckboxRegexClick()
     MakeNewNameList();
 }
 
+void TfrmMain::timeSwitchRules()
+{
+    // Placed values set no signal off when unchanged: the switches' rules are run once for all.
+    ckboxCTimeClick();
+    ckboxCNowTimeClick();
+    ckboxCZeroClick();
+    ckboxUTimeClick();
+    ckboxUNowTimeClick();
+    ckboxUZeroClick();
+}
+
+void TfrmMain::ckboxTakenTimesClick()
+{
+    m_extra.takenTimes = ui->ckboxTakenTimes->isChecked();
+    saveExtraSettings();
+    MakeNewNameList();
+}
+
 void TfrmMain::loadExtraSettings()
 {
     const std::string path = m_head.paths.ProgramFolder + kExtraSettingsFileName;
@@ -189,6 +207,8 @@ void TfrmMain::loadExtraSettings()
     }
     const QSignalBlocker blocker(ui->ckboxRegex);
     ui->ckboxRegex->setChecked(m_extra.regex);
+    const QSignalBlocker takenBlocker(ui->ckboxTakenTimes);
+    ui->ckboxTakenTimes->setChecked(m_extra.takenTimes);
 }
 
 void TfrmMain::saveExtraSettings()
@@ -266,12 +286,7 @@ void TfrmMain::InitDataExecute()
     {
         const NewNamePreview::Hold hold(*m_preview);
         placeSettings(ConversionSettings{});
-        ckboxCTimeClick();
-        ckboxCNowTimeClick();
-        ckboxCZeroClick();
-        ckboxUTimeClick();
-        ckboxUNowTimeClick();
-        ckboxUZeroClick();
+        timeSwitchRules();
         m_head.NewCreationTime = kInitialAppliedTime;
         m_head.NewModificationTime = kInitialAppliedTime;
         // The list is made again with the switches as they now stand, whichever settings changed.

@@ -84,12 +84,7 @@ bool TfrmMain::ReadWriteFormatFile(const std::string& path, int mode)
     {
         const NewNamePreview::Hold hold(*m_preview);
         placeSettings(record);
-        ckboxCTimeClick();
-        ckboxCNowTimeClick();
-        ckboxCZeroClick();
-        ckboxUTimeClick();
-        ckboxUNowTimeClick();
-        ckboxUZeroClick();
+        timeSwitchRules();
         applyLoadedTimes(record);
     }
     if (ui->cbboxExt->currentText() != extBefore) {

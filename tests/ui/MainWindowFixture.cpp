@@ -1,5 +1,8 @@
 #include "ui/MainWindowFixture.h"
 
+#include <algorithm>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -11,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTest>
 #include <QUrl>
 
@@ -216,7 +220,10 @@ void doubleClickRow(ListView& list, int row)
 void clickButton(QWidget* button)
 {
     QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    // A check box or radio item laid out wider than its text takes clicks on its mark and text only.
+    const bool marked = qobject_cast<QCheckBox*>(button) != nullptr || qobject_cast<QRadioButton*>(button) != nullptr;
+    const QPoint at = marked ? QPoint(std::min(8, button->width() / 2), button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 void dropPaths(QWidget* target, const QStringList& paths)

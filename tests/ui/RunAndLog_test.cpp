@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "run/RunLocks.h"
 #include "run/RunRecord.h"
 #include "support/Files.h"
+#include "support/Pictures.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/Appearance.h"
 #include "ui/FileEntryModel.h"
@@ -56,6 +58,7 @@ private slots:
     void typedFolderIsAppliedNotRun();
     void hintsLeaveThePanels();
     void creationTimeThatCannotBeSet();
+    void timesFromEachShootingDate();
 
 private:
     QStringList filesIn(const QString& folder) const;
@@ -581,6 +584,42 @@ void RunAndLogTest::creationTimeThatCannotBeSet()
     ui.Rename->trigger();
     QCOMPARE(summary, QStringLiteral("処理対象 3 件    変換済 3 件    未変換 0 件"));
     QCOMPARE(window.oldRows().size(), 3);
+}
+
+void RunAndLogTest::timesFromEachShootingDate()
+{
+    // With 撮影日時に合わせる each file gets its own shooting date in both times, not the fixed ones;
+    // a file without one keeps to its modification time, as the new-name list shows.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    TfrmMain& window = m_fixture->window();
+    writePhoto((m_source + QStringLiteral("/p1.jpg")).toStdString(), "2024:05:03 09:15:02");
+    writePhoto((m_source + QStringLiteral("/p2.jpg")).toStdString(), "2023:01:02 03:04:05");
+    const QDateTime textModified = QFileInfo(m_source + QStringLiteral("/a.txt")).lastModified();
+    clickButton(ui.btnExt);
+    ui.PageControl1->setCurrentWidget(ui.tsheetTime);
+    clickButton(ui.ckboxTakenTimes);
+    QVERIFY(ui.ckboxTakenTimes->isChecked());
+    addAllSorted();
+    ui.cbboxFName->setEditText(QStringLiteral("n"));
+    QCOMPARE(window.newRows().size(), 5);
+    QCOMPARE(QString::fromStdString(window.newRows().rows()[3].Modified), QStringLiteral("2024/05/03 09:15:02"));
+    QCOMPARE(QString::fromStdString(window.newRows().rows()[4].Created), QStringLiteral("2023/01/02 03:04:05"));
+
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
+    ui.Rename->trigger();
+    QCOMPARE(filesIn(m_source),
+             QStringList({"n000.txt", "n001.txt", "n002.txt", "n003.jpg", "n004.jpg"}));
+    QCOMPARE(QFileInfo(m_source + QStringLiteral("/n003.jpg")).lastModified(),
+             QDateTime(QDate(2024, 5, 3), QTime(9, 15, 2)));
+    QCOMPARE(QFileInfo(m_source + QStringLiteral("/n004.jpg")).lastModified(),
+             QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)));
+    QCOMPARE(QFileInfo(m_source + QStringLiteral("/n000.txt")).lastModified().toSecsSinceEpoch(),
+             textModified.toSecsSinceEpoch());
+
+    // Saved with our own options: the next start has it on.
+    QFile own(m_fixture->programFolder() + QStringLiteral("Zenkaru.cfg"));
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QVERIFY(own.readAll().contains("takenTimes=1"));
 }
 
 QTEST_MAIN(RunAndLogTest)
