@@ -26,29 +26,6 @@
 namespace zenkaru::test {
 namespace {
 
-// Files named and filled "f00000", "f00001"...
-std::vector<std::string> makeNumberedFiles(const std::string& folder, int count)
-{
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%05d", i);
-        names.emplace_back(name);
-        writeFile(folder + "/" + name, name);
-    }
-    return names;
-}
-
-FolderSnapshot numberedSnapshot(const std::vector<std::string>& names)
-{
-    FolderSnapshot files;
-    for (const std::string& name : names) {
-        files[name] = name;
-    }
-    return files;
-}
-
 bool holdsEndMarker(const std::string& journal)
 {
     return readFile(journal).value_or("").find("\r\n#END\t") != std::string::npos;

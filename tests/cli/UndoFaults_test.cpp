@@ -26,28 +26,6 @@
 namespace zenkaru::test {
 namespace {
 
-// Files named and filled "f00000", "f00001"...
-std::vector<std::string> makeFiles(const std::string& folder, int count)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%05d", i);
-        names.emplace_back(name);
-        writeFile(folder + "/" + name, name);
-    }
-    return names;
-}
-
-FolderSnapshot own(const std::vector<std::string>& names)
-{
-    FolderSnapshot files;
-    for (const std::string& name : names) {
-        files[name] = name;
-    }
-    return files;
-}
-
 // A run that swaps every file with another: the names given last to first, numbered from 0, so that
 // f00000 and f09999 trade names, f00001 and f09998...
 std::vector<std::string> swapRun(const std::string& folder, const std::vector<std::string>& names,
@@ -104,7 +82,7 @@ TEST_P(UndoFaultTest, LosesNoFile)
 // success: thousands of files ended under each other's names.
 void UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep()
 {
-    const std::vector<std::string> names = makeFiles(src.path(), 10'000);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 10'000);
     const std::string journal = logs / "run.log";
     ASSERT_EQ(runCli(swapRun(src.path(), names, journal)).status, 0);
     ASSERT_EQ(readFile(src / "f00000"), "f09999");
@@ -131,11 +109,11 @@ void UndoFaultTest::killedUndoContinuesAndNeverRepeatsAStep()
     if (finished) {
         EXPECT_TRUE(alreadyUndone) << last.err;
     }
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
     const ProgramResult again = runCli({"undo", journal});
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("すでに元に戻されています"), std::string::npos) << again.err;
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 // Before, the undo went ahead and only its "undone" mark failed, so a second undo swapped again.
@@ -145,11 +123,11 @@ void UndoFaultTest::journalThatCantBeWrittenIsNotUndone()
     if (!small.mounted()) {
         GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN)";
     }
-    const std::vector<std::string> names = makeFiles(src.path(), 2);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 2);
     const std::string journal = small / "run.log";
     ASSERT_EQ(runCli(swapRun(src.path(), names, journal)).status, 0);
     const FolderSnapshot swapped = snapshot(src.path());
-    ASSERT_NE(swapped, own(names));
+    ASSERT_NE(swapped, numberedSnapshot(names));
     ASSERT_EQ(::mount(nullptr, (small / "").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const ProgramResult undo = runCli({"undo", journal});
     EXPECT_EQ(undo.status, 2);
@@ -157,7 +135,7 @@ void UndoFaultTest::journalThatCantBeWrittenIsNotUndone()
     EXPECT_EQ(snapshot(src.path()), swapped) << "nothing touched";
     ASSERT_EQ(::mount(nullptr, (small / "").c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     EXPECT_EQ(runCli({"undo", journal}).status, 0);
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 // A saved log (the log's own format, no journal lines) holds no record of its undo: the undo keeps
@@ -186,7 +164,7 @@ void UndoFaultTest::savedLogUndoneTwice()
 // second run renamed in the same folder at the same time.
 void UndoFaultTest::twoProcessesOnOneFolder()
 {
-    const std::vector<std::string> names = makeFiles(src.path(), 20'000);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 20'000);
     RunningCli run({"run", "--set", "cbboxFName=new_", "--set", "editKeta=5", src.path()});
     const std::string runs = state.runs();
     bool busy = false;
@@ -223,7 +201,7 @@ void UndoFaultTest::twoProcessesOnOneFolder()
     EXPECT_EQ(renamed.size(), names.size());
     EXPECT_TRUE(renamed.contains("new_00000") && renamed.contains("new_19999"));
     EXPECT_EQ(runCli({"undo", "--last"}).status, 0);
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 // Before, a one-row hand-made log deleted any file whose modification time it knew.
@@ -244,7 +222,7 @@ void UndoFaultTest::handMadeLogNeverDeletes()
 void UndoFaultTest::editedJournalNamingAnotherFolder()
 {
     TempFolder other;
-    const std::vector<std::string> names = makeFiles(src.path(), 2);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 2);
     ASSERT_EQ(runCli(swapRun(src.path(), names, logs / "run.log")).status, 0);
     // The rows edited to name another folder; the first line still names the run's.
     std::string text = readFile(logs / "run.log").value();
@@ -285,7 +263,7 @@ void UndoFaultTest::sparseJournalOfATebibyte()
 // SIGINT ends the run after its row, with the state 中止 and exit status 130; it undoes as usual.
 void UndoFaultTest::interruptedRunStopsAfterItsRow()
 {
-    const std::vector<std::string> names = makeFiles(src.path(), 20'000);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 20'000);
     const std::string journal = logs / "run.log";
     // Swaps, so that a cycle may be under way when the signal comes.
     RunningCli run(swapRun(src.path(), names, journal));
@@ -303,13 +281,13 @@ void UndoFaultTest::interruptedRunStopsAfterItsRow()
     EXPECT_EQ(stopped.size(), names.size());
     EXPECT_FALSE(stopped.contains(".zenkaru-swap")) << "a cycle completes its turn";
     EXPECT_EQ(runCli({"undo", journal}).status, 0);
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 // Before, `preview --dest dir/` reported conflicts that `run` then carried out as a swap.
 void UndoFaultTest::destinationNamingTheSourceInOtherWords()
 {
-    const std::vector<std::string> names = makeFiles(src.path(), 2);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 2);
     std::filesystem::create_directory_symlink(src.path(), logs / "link");
     for (const std::string& dest : {src.path() + "/", src.path() + "/.", logs / "link"}) {
         SCOPED_TRACE(dest);
@@ -324,7 +302,7 @@ void UndoFaultTest::destinationNamingTheSourceInOtherWords()
         EXPECT_EQ(done.status, 0) << done.out << done.err;
         EXPECT_NE(done.out.find("RENAME"), std::string::npos) << "the same folder: a rename, not a move";
         EXPECT_EQ(runCli({"undo", "--last"}).status, 0);
-        EXPECT_EQ(snapshot(src.path()), own(names));
+        EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
     }
 }
 
@@ -420,20 +398,20 @@ void UndoFaultTest::exfatThroughFuse()
     }
     const std::string folder = card.folder() + "/DCIM";
     std::filesystem::create_directory(folder);
-    const std::vector<std::string> names = makeFiles(folder, 4);
+    const std::vector<std::string> names = makeNumberedFiles(folder, 4);
     const ProgramResult run = runCli(swapRun(folder, names, logs / "card.log"));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(readFile(folder + "/f00000"), "f00003");
     EXPECT_NE(readFile(logs / "card.log").value().find("\r\n#FALLBACK\r\n"), std::string::npos)
         << "the journal tells which rows checked the name first";
     EXPECT_EQ(runCli({"undo", logs / "card.log"}).status, 0);
-    EXPECT_EQ(snapshot(folder), own(names));
+    EXPECT_EQ(snapshot(folder), numberedSnapshot(names));
 }
 
 // Before, --force onto a log that another run was still writing left both records unreadable.
 void UndoFaultTest::forceOntoALogStillWritten()
 {
-    const std::vector<std::string> names = makeFiles(src.path(), 20'000);
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 20'000);
     TempFolder other;
     writeFile(other / "x", "x");
     const std::string journal = logs / "run.log";
@@ -455,7 +433,7 @@ void UndoFaultTest::forceOntoALogStillWritten()
     EXPECT_NE(forced.err.find("がこの変換ログを使用中です"), std::string::npos) << forced.err;
     EXPECT_EQ(snapshot(other.path()), (FolderSnapshot{{"x", "x"}}));
     EXPECT_EQ(runCli({"undo", journal}).status, 0) << "the first run's record is whole";
-    EXPECT_EQ(snapshot(src.path()), own(names));
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 const UndoFault kFaults[] = {

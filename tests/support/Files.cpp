@@ -1,6 +1,7 @@
 #include "support/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -139,6 +140,28 @@ FolderSnapshot snapshot(const std::string& folder)
         }
     }
     return entries;
+}
+
+std::vector<std::string> makeNumberedFiles(const std::string& folder, int count)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d", i);
+        names.emplace_back(name);
+        writeFile(folder + "/" + name, name);
+    }
+    return names;
+}
+
+FolderSnapshot numberedSnapshot(const std::vector<std::string>& names)
+{
+    FolderSnapshot files;
+    for (const std::string& name : names) {
+        files[name] = name;
+    }
+    return files;
 }
 
 } // namespace zenkaru::test

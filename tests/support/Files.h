@@ -45,4 +45,8 @@ inline constexpr const char* kFolderContent = "<folder>";
 inline constexpr const char* kLinkContent = "<link>";
 FolderSnapshot snapshot(const std::string& folder);
 
+// Files named and filled "f00000", "f00001"..., and the snapshot of a folder holding just them.
+std::vector<std::string> makeNumberedFiles(const std::string& folder, int count);
+FolderSnapshot numberedSnapshot(const std::vector<std::string>& names);
+
 } // namespace zenkaru::test
