@@ -1,5 +1,8 @@
 #include "ui/TdlgOption.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -65,7 +68,15 @@ TdlgOption::TdlgOption(UnitHead& head, UserDialogs& dialogs, QWidget* parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    // The designed sizes, or more where the desktop's font needs it.
+    const std::pair<QPushButton*, int> buttonWidths[] = {
+        {ui->btnClearHistory, 100}, {ui->btnInitFormat, 100}, {ui->btnInitWindow, 100}, {ui->OKBtn, 90},
+        {ui->CancelBtn, 90},        {ui->HelpBtn, 90},
+    };
+    for (const auto& [button, width] : buttonWidths) {
+        button->setMinimumWidth(std::max(width, button->sizeHint().width()));
+    }
+    setFixedSize(size().expandedTo(minimumSizeHint()));
     setModal(true);
 
     ui->spbtnSetFmtFile->setIcon(CommandIcon(0));

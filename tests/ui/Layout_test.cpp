@@ -153,12 +153,13 @@ void LayoutTest::nothingIsCutAtAnyFont()
             const QStringList cut = cutControls(window);
             QVERIFY2(cut.isEmpty(), qPrintable(tabs->tabText(tab) + QStringLiteral(": ") + cut.join(u", ")));
         }
-        // The options dialog keeps its fixed design; it is whole up to the 10-point font.
-        QList<QWidget*> others{&fixture.log(), &fixture.about()};
-        if (points <= 10) {
-            others.append(&fixture.option());
+        // The options dialog keeps its designed size at the desktop's font and grows where a larger
+        // font needs it.
+        if (points == 0) {
+            QCOMPARE(fixture.option().size(), QSize(463, 335));
         }
-        for (QWidget* other : others) {
+        for (QWidget* other : {static_cast<QWidget*>(&fixture.log()), static_cast<QWidget*>(&fixture.about()),
+                               static_cast<QWidget*>(&fixture.option())}) {
             other->show();
             QVERIFY(QTest::qWaitForWindowExposed(other));
             auto* pages = other->findChild<QTabWidget*>();
