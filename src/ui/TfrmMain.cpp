@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QGridLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -118,17 +119,22 @@ void TfrmMain::FormCreate()
     connectActions();
     connectControls();
 
-    // The status bar: two counts, the progress bar over the third panel with the rows in conflict as
-    // its text between runs, the fourth panel, and the hints of the controls after them.
+    // The status bar: the two counts, the progress bar's panel, and the rows in conflict. The counts
+    // and the conflicts start at their designed widths and grow with their texts, so that they are
+    // never cut; the progress bar's panel takes what they leave and shows a control's hint while no
+    // run works, so that a hint never hides them.
     const int widths[] = {150, 150, 400, 50};
     const QString texts[] = {QStringLiteral("オブジェクト数"), QStringLiteral("選択数"), QString(), QString()};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(texts[i], ui->statBar);
         panel->setObjectName(QStringLiteral("statPanel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        ui->statBar->addWidget(panel);
+        if (i != 2) {
+            panel->setMinimumWidth(widths[i]);
+            panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        }
+        ui->statBar->addWidget(panel, i == 2 ? 1 : 0);
         m_statusPanels.push_back(panel);
     }
     m_pbarProgress = new QProgressBar(m_statusPanels[2]);
@@ -138,8 +144,6 @@ void TfrmMain::FormCreate()
     m_pbarProgress->setValue(0);
     m_pbarProgress->setTextVisible(false);
     m_pbarProgress->setAlignment(Qt::AlignCenter);
-    m_pbarProgress->setGeometry(2, 2, widths[2] - 2, m_statusPanels[2]->sizeHint().height() - 2);
-    m_statusPanels[2]->setMinimumHeight(m_pbarProgress->height() + 4);
     // Stops a run after its current row; Esc does the same. It takes no focus, so that a run's end
     // finds the focus where it was.
     m_btnStop = new QPushButton(QStringLiteral("中止"), m_statusPanels[2]);
@@ -149,10 +153,20 @@ void TfrmMain::FormCreate()
     m_btnStop->hide();
     m_runner->setStopControl(m_btnStop);
     connect(m_btnStop, &QPushButton::clicked, m_runner, &ConversionRunner::cancel);
-    m_statusHint = new QLabel(ui->statBar);
+    m_statusHint = new QLabel(m_statusPanels[2]);
     m_statusHint->setObjectName(QStringLiteral("statHint"));
-    m_statusHint->setMinimumWidth(0);
-    ui->statBar->addWidget(m_statusHint, 1);
+    // A long hint is cut at the panel's end instead of widening the window.
+    m_statusHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusHint->setAutoFillBackground(true);
+    m_statusHint->hide();
+    // 中止 at the left end of the bar while a run works; the hint over both between runs.
+    auto* progressLayout = new QGridLayout(m_statusPanels[2]);
+    progressLayout->setContentsMargins(1, 1, 1, 1);
+    progressLayout->setSpacing(2);
+    progressLayout->addWidget(m_btnStop, 0, 0);
+    progressLayout->addWidget(m_pbarProgress, 0, 1);
+    progressLayout->addWidget(m_statusHint, 0, 0, 1, 2);
+    progressLayout->setColumnStretch(1, 1);
 
     // The pattern's error stands in the strip under the replacement boxes, a little smaller than
     // the controls' text so that it fits.
@@ -441,16 +455,10 @@ void TfrmMain::connectControls()
                                   QStringLiteral("\r\n") + toQString(FolderBusyText(holder)));
     });
     connect(m_runner, &ConversionRunner::started, this, [this](int rows) {
-        m_pbarProgress->setTextVisible(false);
         m_pbarProgress->setMaximum(rows);
         m_pbarProgress->setValue(0);
-        // 中止 takes the left end of the progress bar's panel while the run works, so that the status
-        // bar keeps its width; the right end can be covered by the next panel in a narrow window.
-        const int stop = m_btnStop->sizeHint().width();
-        m_btnStop->setGeometry(2, m_pbarProgress->y(), stop, m_pbarProgress->height());
-        m_pbarProgress->setGeometry(stop + 4, m_pbarProgress->y(), m_statusPanels[2]->width() - stop - 6,
-                                    m_pbarProgress->height());
         m_btnStop->show();
+        showStatusHint(QString());
         m_log->centreOver(*this);
         m_log->clearRows();
     });
@@ -772,13 +780,13 @@ void TfrmMain::RenameExecute()
     // but not applied with Enter is applied now, as Enter would, and the run waits for a look at it.
     if (ui->cbboxOldFolder->currentText() != m_listedFolder) {
         if (cbboxOldFolderKeyPress()) {
-            m_statusHint->setText(QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
+            showStatusHint(QStringLiteral("変換元フォルダを読み込み直しました。変換処理は行っていません。"));
         }
         return;
     }
     if (ui->cbboxNewFolder->currentText() != m_appliedDestination) {
         if (cbboxNewFolderKeyPress()) {
-            m_statusHint->setText(QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
+            showStatusHint(QStringLiteral("変換先フォルダを設定しました。変換処理は行っていません。"));
         }
         return;
     }
@@ -843,7 +851,6 @@ bool TfrmMain::ExecuteConversion(ConversionOperation operation)
 void TfrmMain::showRunResult(ConversionResult& result, const std::string& journalPath)
 {
     m_btnStop->hide();
-    m_pbarProgress->setGeometry(2, m_pbarProgress->y(), m_statusPanels[2]->width() - 2, m_pbarProgress->height());
     // A run stopped by 中止 is reported by its summary; only a journal that failed is an error.
     if (result.stopped && !result.cancelled) {
         m_dialogs.error(this, toQString(kJournalStoppedText) + QStringLiteral("\r\n") + toQString(journalPath) +

@@ -75,9 +75,9 @@ public:
     // 中止 beside the progress bar, shown while a run works.
     QPushButton& stopButton() const { return *m_btnStop; }
     QLabel& statusPanel(int index) const { return *m_statusPanels[static_cast<std::size_t>(index)]; }
-    // The hints of the controls and the window's notes, beside the panels.
+    // The hints of the controls and the window's notes, over the progress bar's panel between runs.
     QLabel& statusHint() const { return *m_statusHint; }
-    // "競合 N 件" while target rows have new names, shown over the progress bar between runs.
+    // "競合 N 件" while target rows have new names, in the last panel.
     QString conflictCountText() const;
     // The sort direction flag of a list: true while its next sort is descending.
     bool sortDescendingNext(const ListView& list) const;
@@ -266,6 +266,7 @@ private:
     void checkConflicts();
     void showPreviewState();
     void showConflictCount(const QString& text);
+    void showStatusHint(const QString& text);
     // The destination as it now stands in its box is the one the run uses.
     void applyDestination();
     // The note beside ckboxCTime where the destination cannot take a creation time.

@@ -125,9 +125,9 @@ void TfrmMain::showPreviewState()
 
 void TfrmMain::showConflictCount(const QString& text)
 {
-    m_pbarProgress->setFormat(text);
-    m_pbarProgress->setTextVisible(!text.isEmpty() && !m_runner->running());
-    m_pbarProgress->setToolTip(
+    QLabel& panel = *m_statusPanels[3];
+    panel.setText(text);
+    panel.setToolTip(
         text.isEmpty()
             ? QString()
             : QStringLiteral("変換後の名前が重複しているか、既に存在するか、ファイル名として使えない行の数"));
@@ -135,14 +135,22 @@ void TfrmMain::showConflictCount(const QString& text)
 
 QString TfrmMain::conflictCountText() const
 {
-    return m_pbarProgress->isTextVisible() ? m_pbarProgress->text() : QString();
+    return m_statusPanels[3]->text();
+}
+
+void TfrmMain::showStatusHint(const QString& text)
+{
+    m_statusHint->setText(text);
+    // Over the progress bar's panel only while the bar has nothing to show.
+    const bool barIdle = !m_runner->running() && m_pbarProgress->value() <= m_pbarProgress->minimum();
+    m_statusHint->setVisible(!text.isEmpty() && barIdle);
 }
 
 bool TfrmMain::event(QEvent* event)
 {
-    // A control's hint goes beside the panels instead of over them.
+    // A control's hint goes into the progress bar's panel instead of over the other panels.
     if (event->type() == QEvent::StatusTip) {
-        m_statusHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        showStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSizeGrip>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,6 +51,8 @@ private slots:
     void helpReadsInADarkPalette();
     void nothingIsCutAtAnyFont_data();
     void nothingIsCutAtAnyFont();
+    void statusBarKeepsItsPanelsBesideAHint_data();
+    void statusBarKeepsItsPanelsBesideAHint();
 
 private:
     // The controls of `window` whose text does not fit or that stick out of what holds them.
@@ -177,6 +181,71 @@ void LayoutTest::nothingIsCutAtAnyFont()
     QFont desktop = m_desktopFont;
     desktop.setPointSizeF(m_desktopFont.pointSizeF());
     QApplication::setFont(desktop);
+}
+
+void LayoutTest::statusBarKeepsItsPanelsBesideAHint_data()
+{
+    nothingIsCutAtAnyFont_data();
+}
+
+void LayoutTest::statusBarKeepsItsPanelsBesideAHint()
+{
+    QFETCH(int, points);
+    QFont font = m_desktopFont;
+    if (points > 0) {
+        font.setPointSize(points);
+    }
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([this] { QApplication::setFont(m_desktopFont); });
+
+    MainWindowFixture fixture;
+    fixture.writeDefaultSettingsFiles();
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        names.append(QStringLiteral("IMG_%1.JPG").arg(i));
+    }
+    makeFiles(fixture.documents(), names);
+    fixture.start();
+    TfrmMain& window = fixture.window();
+    Ui::TfrmMain& ui = fixture.ui();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (points == 0) {
+        QCOMPARE(window.width(), 764);
+    }
+    triggerAction(window, "AddListAll");
+    // Every new name holds "/": every row is in conflict, and the count has two digits.
+    ui.cbboxFName->setEditText(QStringLiteral("a/"));
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 12 件"));
+
+    // A menu item's hint, as the menu sends it when the pointer rests on the item.
+    ui.Rename->showStatusText(&window);
+    QCoreApplication::processEvents();
+    const QLabel& hint = window.statusHint();
+    QCOMPARE(hint.text(), ui.Rename->statusTip());
+    QVERIFY(hint.isVisible());
+    QVERIFY2(hint.width() >= hint.sizeHint().width(), qPrintable(QString::number(hint.width())));
+
+    // The counts and the conflicts stay whole beside it, each in its own place inside the bar.
+    const QRect bar = ui.statBar->rect();
+    QList<QRect> taken;
+    const int designed[] = {150, 150, 0, 50};
+    for (int i = 0; i < 4; ++i) {
+        const QLabel& panel = window.statusPanel(i);
+        const QRect place(panel.mapTo(ui.statBar, QPoint(0, 0)), panel.size());
+        QVERIFY2(panel.isVisible() && bar.contains(place), qPrintable(panel.objectName()));
+        for (const QRect& other : taken) {
+            QVERIFY2(!other.intersects(place), qPrintable(panel.objectName()));
+        }
+        taken.append(place);
+        QVERIFY2(panel.width() >= std::max(designed[i], panel.sizeHint().width()),
+                 qPrintable(QStringLiteral("%1 %2: %3").arg(panel.objectName(), panel.text()).arg(panel.width())));
+    }
+    QCOMPARE(window.statusPanel(0).text(), QStringLiteral("オブジェクト数 0"));
+    QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 12"));
+    for (const QSizeGrip* grip : ui.statBar->findChildren<QSizeGrip*>()) {
+        QVERIFY(!grip->isVisible() ||
+                !QRect(grip->mapTo(ui.statBar, QPoint(0, 0)), grip->size()).intersects(taken.last()));
+    }
 }
 
 void LayoutTest::firstStartSizeAndExtraWidthForTheLists()

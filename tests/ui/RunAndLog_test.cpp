@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -546,10 +547,13 @@ void RunAndLogTest::hintsLeaveThePanels()
     }
     QCOMPARE(window.statusPanel(1).text(), QStringLiteral("選択数 3"));
     QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
-    const int widths[] = {150, 150, 400, 50};
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(window.statusPanel(i).width(), widths[i]);
-    }
+    QVERIFY(window.statusHint().isVisible());
+    // The pointer leaves: the progress bar's panel is the bar's again.
+    QStatusTipEvent left{QString()};
+    QCoreApplication::sendEvent(&window, &left);
+    QVERIFY(!window.statusHint().isVisible());
+    QVERIFY(window.progressBar().isVisible());
+    QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
 }
 
 void RunAndLogTest::creationTimeThatCannotBeSet()
@@ -607,8 +611,7 @@ void RunAndLogTest::timesFromEachShootingDate()
 
     m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
     ui.Rename->trigger();
-    QCOMPARE(filesIn(m_source),
-             QStringList({"n000.txt", "n001.txt", "n002.txt", "n003.jpg", "n004.jpg"}));
+    QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt", "n003.jpg", "n004.jpg"}));
     QCOMPARE(QFileInfo(m_source + QStringLiteral("/n003.jpg")).lastModified(),
              QDateTime(QDate(2024, 5, 3), QTime(9, 15, 2)));
     QCOMPARE(QFileInfo(m_source + QStringLiteral("/n004.jpg")).lastModified(),
