@@ -546,8 +546,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == ui->editSNo || watched == ui->editSubSNo) {
         if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !IsStartNumberKey(text.at(0).unicode())) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // Keys held with Ctrl, Alt or Meta are the edit's commands (undo, select all), not typing;
+            // the validator still keeps what they paste to digits.
+            const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            const QString text = key->text();
+            if (!command && !text.isEmpty() && text.at(0).isPrint() && !IsStartNumberKey(text.at(0).unicode())) {
                 return true;
             }
         }

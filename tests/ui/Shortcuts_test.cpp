@@ -1,4 +1,5 @@
 #include <memory>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,13 @@ void ShortcutsTest::textBoxesKeepTheirOwnUndo()
 {
     Ui::TfrmMain& ui = m_fixture->ui();
     QSignalSpy undoRun(ui.UndoRename, &QAction::triggered);
-    for (QWidget* box : {static_cast<QWidget*>(ui.cbboxFName), static_cast<QWidget*>(ui.cbboxBName)}) {
+    // The start numbers too, which hold their typing to digits and 0..10000.
+    ui.ckboxSubNo->setChecked(true);
+    const std::pair<QWidget*, QString> typing[] = {{ui.cbboxFName, QStringLiteral("12")},
+                                                   {ui.cbboxBName, QStringLiteral("12")},
+                                                   {ui.editSNo, QStringLiteral("12")},
+                                                   {ui.editSubSNo, QStringLiteral("34")}};
+    for (const auto& [box, typed] : typing) {
         box->setFocus();
         QCoreApplication::processEvents();
         QWidget* focused = QApplication::focusWidget();
@@ -144,13 +151,11 @@ void ShortcutsTest::textBoxesKeepTheirOwnUndo()
             edit = qobject_cast<QComboBox*>(box)->lineEdit();
         }
         const QString before = edit->text();
-        QTest::keyClicks(focused, QStringLiteral("12"));
-        QCOMPARE(edit->text(), before + QStringLiteral("12"));
+        QTest::keyClicks(focused, typed);
+        QCOMPARE(edit->text(), before + typed);
         QTest::keySequence(focused, QKeySequence(QKeySequence::Undo));
-        QCOMPARE(edit->text(), before);
+        QVERIFY2(edit->text() == before, qPrintable(box->objectName() + QStringLiteral(": ") + edit->text()));
     }
-    // Nor in the start number, whose edit keeps the key to itself too.
-    press(ui.editSNo, QKeySequence(QKeySequence::Undo));
     // The run's undo was never asked for: no question came up, nothing was triggered.
     QCOMPARE(undoRun.size(), 0);
 }
