@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include "support/Files.h"
 #include "support/Pictures.h"
@@ -41,6 +43,10 @@ private slots:
     void insertPlaceholders();
     void dragAndDrop_data();
     void dragAndDrop();
+    void dragStartsFromTheMouse_data();
+    void dragStartsFromTheMouse();
+    void dragAndDropWithTheMouse_data();
+    void dragAndDropWithTheMouse();
     void dropFromElsewhereIsRefused();
     void popupMenuFollowsTheList();
     void sortFlags();
@@ -250,6 +256,104 @@ void TargetListTest::dragAndDrop()
     dragRow(list, selected.back(), dropRow);
     QCOMPARE(m_fixture->head().dragSourceIndex, selected.front());
     QCOMPARE(targetNames(), order);
+    QCOMPARE(selectedRows(list), selectedAfter);
+    QCOMPARE(window.newRows().rows().front().Name, std::string("n000.txt"));
+}
+
+void TargetListTest::dragStartsFromTheMouse_data()
+{
+    QTest::addColumn<std::vector<int>>("selected");
+    QTest::addColumn<int>("pressed"); // -1: below the last row
+    QTest::addColumn<int>("dragged"); // the row the drag takes along, -1: no drag
+    using V = std::vector<int>;
+    QTest::newRow("a row not selected is chosen by the press") << V{1} << 5 << 5;
+    QTest::newRow("the selection stays, its uppermost row goes") << V{1, 4} << 4 << 1;
+    QTest::newRow("below the rows a press drags nothing") << V{} << -1 << -1;
+}
+
+// The mouse on the list itself, as a person drags: press on a row, move past the drag distance
+// with the button held. The offscreen platform ends every drag at once with nothing dropped, so
+// the drop is left to dragAndDrop, through the model.
+void TargetListTest::dragStartsFromTheMouse()
+{
+    QFETCH(std::vector<int>, selected);
+    QFETCH(int, pressed);
+    QFETCH(int, dragged);
+    fillTargets(8);
+    TfrmMain& window = m_fixture->window();
+    ListView& list = *m_fixture->ui().lstvObj;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    selectRows(list, selected);
+    m_fixture->head().dragSourceIndex = -1;
+
+    QWidget* viewport = list.viewport();
+    const QRect lastRow = list.visualRect(list.model()->index(7, 0));
+    QVERIFY(lastRow.bottom() + 20 < viewport->height());
+    const QPoint start = pressed >= 0 ? list.visualRect(list.model()->index(pressed, 0)).center()
+                                      : QPoint(lastRow.center().x(), lastRow.bottom() + 10);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    const int distance = QApplication::startDragDistance();
+    for (const QPoint& at : {start + QPoint(distance / 2, 0), start + QPoint(distance * 2, distance)}) {
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, start + QPoint(distance * 2, distance));
+    QCOMPARE(m_fixture->head().dragSourceIndex, dragged);
+    // A drag that ends without a drop leaves the list as it was.
+    QCOMPARE(targetNames(), names({0, 1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(window.newRows().size(), 8);
+}
+
+void TargetListTest::dragAndDropWithTheMouse_data()
+{
+    dragAndDrop_data();
+}
+
+// The whole drag with the mouse, where the platform runs one (X11): the drag's own loop takes the
+// moves and the release that a timer sends once it runs.
+void TargetListTest::dragAndDropWithTheMouse()
+{
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        QSKIP("the offscreen platform ends every drag at once");
+    }
+    QFETCH(std::vector<int>, selected);
+    QFETCH(int, dropRow);
+    QFETCH(QStringList, order);
+    QFETCH(std::vector<int>, selectedAfter);
+    if (selected.empty()) {
+        QSKIP("a press chooses its row");
+    }
+    fillTargets(8);
+    TfrmMain& window = m_fixture->window();
+    ListView& list = *m_fixture->ui().lstvObj;
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    selectRows(list, selected);
+    m_fixture->ui().cbboxFName->setEditText(QStringLiteral("n"));
+
+    QWidget* viewport = list.viewport();
+    const QRect lastRow = list.visualRect(list.model()->index(7, 0));
+    const QPoint start = list.visualRect(list.model()->index(selected.back(), 0)).center();
+    const QPoint end = dropRow >= 0 ? list.visualRect(list.model()->index(dropRow, 0)).center()
+                                    : QPoint(lastRow.center().x(), lastRow.bottom() + 10);
+    const auto moveTo = [viewport](QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    QTimer::singleShot(100, viewport, [&] {
+        for (int step = 1; step <= 4; ++step) {
+            moveTo(QEvent::MouseMove, start + (end - start) * step / 4, Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        moveTo(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    const int distance = QApplication::startDragDistance();
+    moveTo(QEvent::MouseMove, start + QPoint(0, 1), Qt::LeftButton);
+    moveTo(QEvent::MouseMove, start + QPoint(distance * 2, 0), Qt::LeftButton);
+    QTRY_COMPARE(targetNames(), order);
+    QCOMPARE(m_fixture->head().dragSourceIndex, selected.front());
     QCOMPARE(selectedRows(list), selectedAfter);
     QCOMPARE(window.newRows().rows().front().Name, std::string("n000.txt"));
 }
