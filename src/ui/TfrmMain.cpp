@@ -47,6 +47,7 @@
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
 #include "ui/NewNamePreview.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/UiText.h"
@@ -430,6 +431,7 @@ void TfrmMain::connectControls()
                              m_head.userYearFormat};
     });
     connect(m_preview, &NewNamePreview::checked, this, &TfrmMain::showPreviewState);
+    connectDateReader();
     connect(m_runner, &ConversionRunner::journalNotCreated, this,
             [this](std::error_code failure, const std::string& folder) {
                 m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
@@ -728,6 +730,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     FormCloseQuery();
+    // Pictures still being read are left unread; the file in hand is the last.
+    m_preview->dateReader().forget();
     event->accept();
 }
 
@@ -784,6 +788,12 @@ void TfrmMain::RenameExecute()
     }
     if (m_objRows->size() == 0) {
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
+        return;
+    }
+    // The new names wait for their shooting dates; a run now would use names nobody has seen.
+    if (m_preview->dateReader().reading()) {
+        m_statusHint->setText(
+            QStringLiteral("撮影日時を読み込み中です。新しい名前がそろってから変換処理を行ってください。"));
         return;
     }
     if (const std::optional<PatternError>& error = m_preview->patternError()) {

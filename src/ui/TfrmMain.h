@@ -266,6 +266,8 @@ private:
     void checkConflicts();
     void showPreviewState();
     void showConflictCount(const QString& text);
+    // The progress bar shows the reading of shooting dates; an order asked for meanwhile follows it.
+    void connectDateReader();
     // The destination as it now stands in its box is the one the run uses.
     void applyDestination();
     // The note beside ckboxCTime where the destination cannot take a creation time.
@@ -306,6 +308,8 @@ private:
     bool m_shown = false;
     bool m_aligning = false;
     bool m_resizing = false;
+    // "撮影日時順に並べ替え" was chosen while the dates were being read.
+    bool m_takenOrderPending = false;
 };
 
 } // namespace zenkaru

@@ -601,7 +601,8 @@ void RunAndLogTest::timesFromEachShootingDate()
     QVERIFY(ui.ckboxTakenTimes->isChecked());
     addAllSorted();
     ui.cbboxFName->setEditText(QStringLiteral("n"));
-    QCOMPARE(window.newRows().size(), 5);
+    // The times wait for the shooting dates, read on their own thread.
+    QTRY_COMPARE(window.newRows().size(), 5);
     QCOMPARE(QString::fromStdString(window.newRows().rows()[3].Modified), QStringLiteral("2024/05/03 09:15:02"));
     QCOMPARE(QString::fromStdString(window.newRows().rows()[4].Created), QStringLiteral("2023/01/02 03:04:05"));
 
