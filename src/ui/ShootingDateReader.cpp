@@ -195,10 +195,11 @@ void ShootingDateReader::retireJob(bool keep)
     if (!m_job) {
         return;
     }
-    m_job->cancelled.store(true);
+    // What is read by now is kept, whatever the worker finishes after being told.
     if (keep) {
         merge(*m_job, m_job->done.load(std::memory_order_acquire));
     }
+    m_job->cancelled.store(true);
     m_retired.push_back(std::move(m_job));
     m_progress->stop();
 }

@@ -94,6 +94,7 @@ private slots:
     void windowTakesKeysWhileReadingAndRunWaitsForTheNames();
     void orderChosenWhileReadingSortsWhenDatesAreIn();
     void newFolderAbandonsTheRead();
+    void changedListReadsOnlyItsRows();
     void closingWhileReading();
 
 private:
@@ -267,6 +268,28 @@ void DateReadingTest::newFolderAbandonsTheRead()
     QTRY_VERIFY(!reader().reading());
     QTRY_COMPARE(newNames(), QStringList({"20190102-_000.jpg", "20190607-_001.jpg"}));
     QVERIFY(m_gate->reads() > readsBefore);
+}
+
+void DateReadingTest::changedListReadsOnlyItsRows()
+{
+    // Two rows leave the list while the first picture is held: the read for four stops and one for
+    // the two that stay begins, without the rows that left.
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    startHeldRead();
+    selectRows(*ui.lstvObj, {2, 3});
+    triggerAction(window, "DelList");
+    QCOMPARE(targetNames(), QStringList({"a.jpg", "b.jpg"}));
+    QTRY_VERIFY(m_gate->sawCancel());
+    QVERIFY(reader().reading());
+    QCOMPARE(window.progressBar().text(), QStringLiteral("撮影日時を読み込み中 0 / 2"));
+    QCOMPARE(window.newRows().size(), 0);
+
+    m_gate->open();
+    QTRY_VERIFY(!reader().reading());
+    QCOMPARE(newNames(), QStringList({"20240503-_000.jpg", "20240501-_001.jpg"}));
+    // Held once for the old list, then for a.jpg and b.jpg only.
+    QCOMPARE(m_gate->reads(), 3);
 }
 
 void DateReadingTest::closingWhileReading()
