@@ -59,10 +59,8 @@ public:
     const RunPlan& plan() const { return m_plan; }
     const std::optional<PatternError>& patternError() const { return m_patternError; }
     int conflicts() const { return static_cast<int>(m_plan.conflicts); }
-    // Reads the rows' dates; the names that need shooting dates wait for it.
+    // Reads the rows' dates; names that need shooting dates wait for it, with an empty list.
     ShootingDateReader& dateReader() const { return *m_dates; }
-    // True while the names wait for shooting dates being read: the list is empty, nothing can run.
-    bool waitingForDates() const { return m_waitingForDates; }
 
     // Makes the names again, then checks them.
     void rebuild();
