@@ -22,6 +22,11 @@ ShootingDateCache& ProgramShootingDates()
 NewNamePreview::NewNamePreview(QObject* parent)
     : QObject(parent), m_model(new NewNameModel(this)), m_dates(new ShootingDateReader(ProgramShootingDates(), this))
 {
+    connect(m_dates, &ShootingDateReader::arrived, this, [this] {
+        if (m_waitingForDates) {
+            rebuild();
+        }
+    });
     connect(m_dates, &ShootingDateReader::finished, this, [this](bool complete) {
         if (complete && m_waitingForDates) {
             rebuild();
@@ -55,21 +60,27 @@ void NewNamePreview::rebuild()
     // are made exactly as without them.
     const bool readTaken = NamesUseToken(in.settings, DateToken::Taken) || in.extra.takenTimes || in.extra.takenOrder;
     const bool useDates = readTaken || NamesUseDates(in.settings);
+    std::vector<std::size_t> unread;
     const std::vector<RowDates>* rowDates =
-        useDates ? m_dates->rowDates(in.sourceFolder, *in.targets, readTaken) : nullptr;
-    m_waitingForDates = useDates && rowDates == nullptr;
-    if (m_waitingForDates) {
-        // No name is shown with a date that stands in only until its file is read.
-        m_model->clear();
-        m_patternError.reset();
-        check(in);
-        return;
-    }
+        useDates ? &m_dates->rowDates(in.sourceFolder, *in.targets, readTaken, unread) : nullptr;
+    m_waitingForDates = !unread.empty();
     m_model->update([&](std::vector<NewNameEntry>& rows) {
         if (useDates) {
             const NameDates dates{rowDates, in.userDateFormat, in.userYearFormat};
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
                                     dates, rows);
+            if (m_waitingForDates) {
+                // A row waiting for its date shows nothing yet, never a stand-in; the pattern is
+                // judged once every date is in.
+                rows.resize(in.targets->size());
+                for (const std::size_t row : unread) {
+                    rows[row] = NewNameEntry{};
+                }
+                if (error) {
+                    std::fill(rows.begin(), rows.end(), NewNameEntry{});
+                    error.reset();
+                }
+            }
         } else {
             error =
                 MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);

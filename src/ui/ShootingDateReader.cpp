@@ -11,6 +11,9 @@ namespace zenkaru {
 namespace {
 
 constexpr int kProgressInterval = 50; // ms between repaints of the progress bar while reading
+// Progress ticks between rebuilds of the names with the dates read so far: a rebuild of a large
+// list costs a few of them, and typing must stay ahead of it.
+constexpr int kTicksPerArrival = 6;
 
 } // namespace
 
@@ -22,6 +25,8 @@ struct ShootingDateReader::Job
     std::vector<RowDates> dates;
     std::atomic<std::size_t> done{0};
     std::atomic<bool> cancelled{false};
+    // How many of the dates the window has taken (its thread only).
+    std::size_t merged = 0;
     std::thread worker;
 };
 
@@ -29,11 +34,7 @@ ShootingDateReader::ShootingDateReader(ShootingDateCache& cache, QObject* parent
     : QObject(parent), m_cache(cache), m_progress(new QTimer(this))
 {
     m_progress->setInterval(kProgressInterval);
-    connect(m_progress, &QTimer::timeout, this, [this] {
-        if (m_job) {
-            emit progressed(static_cast<int>(m_job->done.load(std::memory_order_relaxed)));
-        }
-    });
+    connect(m_progress, &QTimer::timeout, this, &ShootingDateReader::progressTick);
 }
 
 ShootingDateReader::~ShootingDateReader()
@@ -53,9 +54,11 @@ ShootingDateReader::~ShootingDateReader()
     }
 }
 
-const std::vector<RowDates>* ShootingDateReader::rowDates(const std::string& folder,
-                                                          const std::vector<FileEntry>& targets, bool readTaken)
+const std::vector<RowDates>& ShootingDateReader::rowDates(const std::string& folder,
+                                                          const std::vector<FileEntry>& targets, bool readTaken,
+                                                          std::vector<std::size_t>& unread)
 {
+    unread.clear();
     if (folder != m_knownFolder || (readTaken && !m_knownTaken)) {
         forget();
         m_knownFolder = folder;
@@ -63,11 +66,11 @@ const std::vector<RowDates>* ShootingDateReader::rowDates(const std::string& fol
     }
     const auto sameName = [](const FileEntry& row, const std::string& name) { return row.Name == name; };
     if (m_lastValid && std::equal(targets.begin(), targets.end(), m_lastNames.begin(), m_lastNames.end(), sameName)) {
-        return &m_lastDates;
+        return m_lastDates;
     }
     std::vector<std::string> missing;
-    if (const std::vector<RowDates>* dates = assemble(targets, missing)) {
-        return dates;
+    if (assemble(targets, missing, unread)) {
+        return m_lastDates;
     }
     if (!m_knownTaken) {
         // The file system's times come at once, as the list is made.
@@ -82,56 +85,67 @@ const std::vector<RowDates>* ShootingDateReader::rowDates(const std::string& fol
             }
             m_known.insert_or_assign(name, dates);
         }
-        return assemble(targets, missing);
+        assemble(targets, missing, unread);
+        return m_lastDates;
     }
-    if (m_job && m_job->names == missing) {
-        return nullptr;
+    if (jobCovers(missing)) {
+        return m_lastDates;
     }
     // The list changed while reading: what is read stays, the rest is read for the new list.
     const bool wasReading = reading();
     retireJob(true);
-    if (assemble(targets, missing) != nullptr) {
+    if (assemble(targets, missing, unread)) {
         if (wasReading) {
             tellFinishedLater();
         }
-        return &m_lastDates;
+        return m_lastDates;
     }
     startJob(std::move(missing));
-    return nullptr;
+    return m_lastDates;
 }
 
-const std::vector<RowDates>* ShootingDateReader::assemble(const std::vector<FileEntry>& targets,
-                                                          std::vector<std::string>& missing)
+bool ShootingDateReader::assemble(const std::vector<FileEntry>& targets, std::vector<std::string>& missing,
+                                  std::vector<std::size_t>& unread)
 {
     missing.clear();
-    std::vector<RowDates> dates(targets.size());
+    unread.clear();
+    m_lastDates.assign(targets.size(), RowDates{});
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i].isPlaceholder()) {
             continue;
         }
         const auto found = m_known.find(targets[i].Name);
         if (found != m_known.end()) {
-            dates[i] = found->second;
+            m_lastDates[i] = found->second;
         } else {
             missing.push_back(targets[i].Name);
+            unread.push_back(i);
         }
     }
-    if (!missing.empty()) {
-        return nullptr;
+    m_lastValid = missing.empty();
+    if (!m_lastValid) {
+        return false;
     }
     // Nothing left to read: a job still reading rows that left the list stops.
     if (m_job) {
         retireJob(true);
         tellFinishedLater();
     }
-    m_lastDates = std::move(dates);
     m_lastNames.clear();
     m_lastNames.reserve(targets.size());
     for (const FileEntry& row : targets) {
         m_lastNames.push_back(row.Name);
     }
-    m_lastValid = true;
-    return &m_lastDates;
+    return true;
+}
+
+bool ShootingDateReader::jobCovers(const std::vector<std::string>& missing) const
+{
+    if (!m_job) {
+        return false;
+    }
+    const auto from = m_job->names.begin() + static_cast<std::ptrdiff_t>(m_job->merged);
+    return std::equal(missing.begin(), missing.end(), from, m_job->names.end());
 }
 
 void ShootingDateReader::tellFinishedLater()
@@ -170,6 +184,7 @@ void ShootingDateReader::startJob(std::vector<std::string> names)
     job->dates.resize(job->names.size());
     m_lastValid = false;
     emit started(static_cast<int>(job->names.size()));
+    m_ticks = 0;
     m_progress->start();
     job->worker = std::thread([this, job, hook = m_hook, &cache = m_cache] {
         OpenFolder entries;
@@ -204,10 +219,24 @@ void ShootingDateReader::retireJob(bool keep)
     m_progress->stop();
 }
 
-void ShootingDateReader::merge(const Job& job, std::size_t count)
+void ShootingDateReader::merge(Job& job, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = job.merged; i < count; ++i) {
         m_known.insert_or_assign(job.names[i], job.dates[i]);
+    }
+    job.merged = std::max(job.merged, count);
+}
+
+void ShootingDateReader::progressTick()
+{
+    if (!m_job) {
+        return;
+    }
+    const std::size_t done = m_job->done.load(std::memory_order_acquire);
+    emit progressed(static_cast<int>(done));
+    if (++m_ticks % kTicksPerArrival == 0 && done > m_job->merged) {
+        merge(*m_job, done);
+        emit arrived();
     }
 }
 

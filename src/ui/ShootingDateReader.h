@@ -37,10 +37,11 @@ public:
     ~ShootingDateReader() override;
 
     // The dates of `targets`, entries of `folder`, in their order; `readTaken` false needs the file
-    // system's times only, which are read at once. Null while shooting dates are still being read
-    // (`ready` follows): a caller never sees a stand-in date that is only waiting for its read.
-    const std::vector<RowDates>* rowDates(const std::string& folder, const std::vector<FileEntry>& targets,
-                                          bool readTaken);
+    // system's times only, which are read at once. While shooting dates are still being read,
+    // `unread` lists the rows waiting for theirs (their dates are zero, no stand-in): `arrived`
+    // and `finished` tell when more are in.
+    const std::vector<RowDates>& rowDates(const std::string& folder, const std::vector<FileEntry>& targets,
+                                          bool readTaken, std::vector<std::size_t>& unread);
     // The folder's entries may have changed: what was read is forgotten, a read under way is
     // abandoned and its results never applied.
     void forget();
@@ -52,6 +53,8 @@ signals:
     // A read of `files` pictures began (a changed list begins it again with its own count).
     void started(int files);
     void progressed(int done);
+    // More dates are in while the read goes on (a few times a second, not once per file).
+    void arrived();
     // The read ended: `complete` when its dates are in, false when it was abandoned.
     void finished(bool complete);
 
@@ -61,23 +64,30 @@ private:
     void startJob(std::vector<std::string> names);
     // Stops the job under way; what it had read is kept when `keep`.
     void retireJob(bool keep);
-    void merge(const Job& job, std::size_t count);
+    // Takes the job's dates read so far into what is known.
+    void merge(Job& job, std::size_t count);
     void jobEnded(Job* job);
+    void progressTick();
     // The job ended inside a request for dates, which has them: its end is told after that
     // request's work, never inside it.
     void tellFinishedLater();
-    const std::vector<RowDates>* assemble(const std::vector<FileEntry>& targets, std::vector<std::string>& missing);
+    // The last answer made from what is known; true when no row waits.
+    bool assemble(const std::vector<FileEntry>& targets, std::vector<std::string>& missing,
+                  std::vector<std::size_t>& unread);
+    // The job under way reads exactly the names still missing.
+    bool jobCovers(const std::vector<std::string>& missing) const;
 
     ShootingDateCache& m_cache;
     FileHook m_hook;
     QTimer* m_progress;
+    int m_ticks = 0;
     std::unique_ptr<Job> m_job;
     std::vector<std::unique_ptr<Job>> m_retired;
     // What is known of the listed folder's entries by name, and whether with their shooting dates.
     std::unordered_map<std::string, RowDates> m_known;
     std::string m_knownFolder;
     bool m_knownTaken = false;
-    // The last answer, so that a keystroke over the same rows finds it at once.
+    // The last answer, so that a keystroke over the same rows finds it at once (valid when complete).
     std::vector<std::string> m_lastNames;
     std::vector<RowDates> m_lastDates;
     bool m_lastValid = false;

@@ -194,16 +194,17 @@ void TfrmMain::TakenOrderExecute()
     if (m_objRows->size() == 0) {
         return;
     }
-    const std::vector<RowDates>* dates =
-        m_preview->dateReader().rowDates(toStdString(ui->cbboxOldFolder->currentText()), m_objRows->rows(), true);
-    if (dates == nullptr) {
+    std::vector<std::size_t> unread;
+    const std::vector<RowDates>& dates = m_preview->dateReader().rowDates(
+        toStdString(ui->cbboxOldFolder->currentText()), m_objRows->rows(), true, unread);
+    if (!unread.empty()) {
         // Sorted when every date is in: stand-ins waiting for their reads would sort wrongly.
         m_takenOrderPending = true;
         m_statusHint->setText(QStringLiteral("撮影日時を読み終えたら並べ替えます。"));
         return;
     }
     // Selections follow their rows; the numbers follow the new order, as after every move.
-    m_objRows->reorder(ShootingDateOrder(m_objRows->rows(), *dates, m_extra.naturalOrder));
+    m_objRows->reorder(ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder));
     MakeNewNameList();
 }
 

@@ -232,8 +232,8 @@ void DateInsertionTest::tokensGoInAtTheCursor()
     openMenuOn(ui.cbboxFName);
     insert->trigger();
     QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("x") + token + QStringLiteral("y"));
-    // Shooting dates come from the reader's thread; the names wait for them.
-    QTRY_COMPARE(m_fixture->window().newRows().size(), 2);
+    // Shooting dates come from the reader's thread; a row's name waits for its date.
+    QTRY_VERIFY(!namesOf(m_fixture->window().newRows().rows()).contains(QString()));
     const QStringList names = namesOf(m_fixture->window().newRows().rows());
     QCOMPARE(names.size(), 2);
     if (!aDate.isEmpty()) {

@@ -31,15 +31,20 @@ using namespace zenkaru::test;
 
 namespace {
 
-// Holds every picture's read on the worker until opened, or until its job is abandoned.
+// Holds every picture's read on the worker, after the first `passes`, until opened or until its
+// job is abandoned.
 class ReadGate
 {
 public:
+    explicit ReadGate(int passes = 0) : m_passes(passes) {}
+
     ShootingDateReader::FileHook hook()
     {
         return [this](const std::atomic<bool>& cancelled) {
             m_readerThread.store(std::this_thread::get_id());
-            m_reads.fetch_add(1);
+            if (m_reads.fetch_add(1) < m_passes) {
+                return;
+            }
             // Bounded, so that a reader that is never told to stop fails the test instead of hanging it.
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!m_open.load() && !cancelled.load() && std::chrono::steady_clock::now() < limit) {
@@ -56,6 +61,7 @@ public:
     std::thread::id readerThread() const { return m_readerThread.load(); }
 
 private:
+    const int m_passes;
     std::atomic<bool> m_open{false};
     std::atomic<int> m_reads{0};
     std::atomic<bool> m_sawCancel{false};
@@ -100,8 +106,8 @@ private slots:
 private:
     ShootingDateReader& reader() const;
     // Types the token into the front text, then puts every file into the target list: the read
-    // begins, held at the gate.
-    void startHeldRead();
+    // begins, held at the gate after `passes` files.
+    void startHeldRead(int passes = 0);
     QStringList targetNames() const;
     QStringList newNames() const;
 
@@ -118,7 +124,6 @@ void DateReadingTest::initTestCase()
 
 void DateReadingTest::init()
 {
-    m_gate = std::make_unique<ReadGate>();
     m_fixture = std::make_unique<MainWindowFixture>();
     m_fixture->writeDefaultSettingsFiles();
     m_folder = m_fixture->documents();
@@ -131,12 +136,13 @@ void DateReadingTest::init()
     m_fixture->start();
     m_fixture->window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
-    reader().setFileHook(m_gate->hook());
 }
 
 void DateReadingTest::cleanup()
 {
-    m_gate->open();
+    if (m_gate) {
+        m_gate->open();
+    }
     if (m_fixture) {
         m_fixture->dialogs().verifyDone();
         m_fixture.reset();
@@ -151,12 +157,14 @@ ShootingDateReader& DateReadingTest::reader() const
     return *found;
 }
 
-void DateReadingTest::startHeldRead()
+void DateReadingTest::startHeldRead(int passes)
 {
+    m_gate = std::make_unique<ReadGate>(passes);
+    reader().setFileHook(m_gate->hook());
     focusOn(m_fixture->ui().cbboxFName);
     typeText(QStringLiteral("<撮影日時>_"));
     triggerAction(m_fixture->window(), "AddListAll");
-    QTRY_COMPARE(m_gate->reads(), 1);
+    QTRY_COMPARE(m_gate->reads(), passes + 1);
 }
 
 QStringList DateReadingTest::targetNames() const
@@ -173,20 +181,23 @@ void DateReadingTest::windowTakesKeysWhileReadingAndRunWaitsForTheNames()
 {
     TfrmMain& window = m_fixture->window();
     Ui::TfrmMain& ui = m_fixture->ui();
-    startHeldRead();
+    startHeldRead(2);
     QVERIFY(m_gate->readerThread() != std::thread::id{});
     QVERIFY(m_gate->readerThread() != std::this_thread::get_id());
 
-    // The bar of the run shows the read; the names wait, none shown with a stand-in date.
+    // The bar of the run shows the read; the rows read have their names, the others wait, none
+    // shown with a stand-in date.
     QVERIFY(reader().reading());
     QVERIFY(window.progressBar().isTextVisible());
-    QCOMPARE(window.progressBar().text(), QStringLiteral("撮影日時を読み込み中 0 / 4"));
-    QCOMPARE(window.newRows().size(), 0);
+    QTRY_COMPARE(window.progressBar().text(), QStringLiteral("撮影日時を読み込み中 2 / 4"));
+    QTRY_COMPARE(newNames(), QStringList({"20240503-_000.jpg", "20240501-_001.jpg", "", ""}));
+    QVERIFY(!window.newRows().rows()[3].takenFallback);
 
     // The window goes on taking keys: typing in the focused box and moving in the target list.
     QCOMPARE(QApplication::focusWidget(), ui.cbboxFName);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("<撮影日時>_x"));
+    QCOMPARE(newNames(), QStringList({"20240503-_x000.jpg", "20240501-_x001.jpg", "", ""}));
     focusOn(ui.lstvObj);
     pressKey(Qt::Key_End);
     QCOMPARE(ui.lstvObj->currentIndex().row(), 3);
@@ -202,6 +213,8 @@ void DateReadingTest::windowTakesKeysWhileReadingAndRunWaitsForTheNames()
     const QString n = QDateTime::fromSecsSinceEpoch(1'300'000'000).toString(QStringLiteral("yyyyMMdd-"));
     QCOMPARE(newNames(), QStringList({"20240503-_x000.jpg", "20240501-_x001.jpg", "20240502-_x002.jpg",
                                       n + QStringLiteral("_x003.jpg")}));
+    // Only now, read and found without a date, does n.jpg say its modification time stood in.
+    QVERIFY(window.newRows().rows()[3].takenFallback);
     QCOMPARE(window.conflictCountText(), QStringLiteral("競合 0 件"));
 
     // The same keys now run.
@@ -282,8 +295,8 @@ void DateReadingTest::changedListReadsOnlyItsRows()
     QCOMPARE(targetNames(), QStringList({"a.jpg", "b.jpg"}));
     QTRY_VERIFY(m_gate->sawCancel());
     QVERIFY(reader().reading());
-    QCOMPARE(window.progressBar().text(), QStringLiteral("撮影日時を読み込み中 0 / 2"));
-    QCOMPARE(window.newRows().size(), 0);
+    QTRY_COMPARE(window.progressBar().text(), QStringLiteral("撮影日時を読み込み中 0 / 2"));
+    QCOMPARE(newNames(), QStringList({"", ""}));
 
     m_gate->open();
     QTRY_VERIFY(!reader().reading());

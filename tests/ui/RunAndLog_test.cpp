@@ -601,15 +601,14 @@ void RunAndLogTest::timesFromEachShootingDate()
     QVERIFY(ui.ckboxTakenTimes->isChecked());
     addAllSorted();
     ui.cbboxFName->setEditText(QStringLiteral("n"));
+    QCOMPARE(window.newRows().size(), 5);
     // The times wait for the shooting dates, read on their own thread.
-    QTRY_COMPARE(window.newRows().size(), 5);
-    QCOMPARE(QString::fromStdString(window.newRows().rows()[3].Modified), QStringLiteral("2024/05/03 09:15:02"));
-    QCOMPARE(QString::fromStdString(window.newRows().rows()[4].Created), QStringLiteral("2023/01/02 03:04:05"));
+    QTRY_COMPARE(QString::fromStdString(window.newRows().rows()[3].Modified), QStringLiteral("2024/05/03 09:15:02"));
+    QTRY_COMPARE(QString::fromStdString(window.newRows().rows()[4].Created), QStringLiteral("2023/01/02 03:04:05"));
 
     m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
     ui.Rename->trigger();
-    QCOMPARE(filesIn(m_source),
-             QStringList({"n000.txt", "n001.txt", "n002.txt", "n003.jpg", "n004.jpg"}));
+    QCOMPARE(filesIn(m_source), QStringList({"n000.txt", "n001.txt", "n002.txt", "n003.jpg", "n004.jpg"}));
     QCOMPARE(QFileInfo(m_source + QStringLiteral("/n003.jpg")).lastModified(),
              QDateTime(QDate(2024, 5, 3), QTime(9, 15, 2)));
     QCOMPARE(QFileInfo(m_source + QStringLiteral("/n004.jpg")).lastModified(),

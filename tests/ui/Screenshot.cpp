@@ -218,7 +218,8 @@ int main(int argc, char* argv[])
         });
         zenkaru::test::triggerAction(window, "AddListAll");
         zenkaru::test::triggerAction(window, "TakenOrder");
-        QTest::qWait(300);
+        // Long enough for the names of the pictures read to come in.
+        QTest::qWait(800);
         const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
         reader->forget();
         return saved ? 0 : 1;
