@@ -59,8 +59,10 @@ public:
     const RunPlan& plan() const { return m_plan; }
     const std::optional<PatternError>& patternError() const { return m_patternError; }
     int conflicts() const { return static_cast<int>(m_plan.conflicts); }
-    // Reads the rows' dates; names that need shooting dates wait for it, with an empty list.
+    // Reads the rows' dates; a row whose name needs its shooting date waits for it with no name.
     ShootingDateReader& dateReader() const { return *m_dates; }
+    // True while some row waits for its shooting date: the names are not all there to run with.
+    bool waitingForDates() const { return m_waitingForDates; }
 
     // Makes the names again, then checks them.
     void rebuild();

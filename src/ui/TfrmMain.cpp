@@ -790,8 +790,9 @@ void TfrmMain::RenameExecute()
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
         return;
     }
-    // The new names wait for their shooting dates; a run now would use names nobody has seen.
-    if (m_preview->dateReader().reading()) {
+    // Names still waiting for their shooting dates, or an order still to come: a run now would use
+    // names nobody has seen.
+    if (m_preview->waitingForDates() || m_takenOrderPending) {
         m_statusHint->setText(
             QStringLiteral("撮影日時を読み込み中です。新しい名前がそろってから変換処理を行ってください。"));
         return;

@@ -99,6 +99,7 @@ private slots:
 
     void windowTakesKeysWhileReadingAndRunWaitsForTheNames();
     void orderChosenWhileReadingSortsWhenDatesAreIn();
+    void runNeedsNoDatesOnceTheTokenIsGone();
     void newFolderAbandonsTheRead();
     void changedListReadsOnlyItsRows();
     void closingWhileReading();
@@ -253,6 +254,21 @@ void DateReadingTest::orderChosenWhileReadingSortsWhenDatesAreIn()
     order->trigger();
     QCOMPARE(targetNames(), QStringList({"n.jpg", "b.jpg", "c.jpg", "a.jpg"}));
     QCOMPARE(m_gate->reads(), reads);
+    QVERIFY(!reader().reading());
+}
+
+void DateReadingTest::runNeedsNoDatesOnceTheTokenIsGone()
+{
+    // The token taken out again while the read is held: the names need no date, and the run goes
+    // ahead, leaving the read.
+    Ui::TfrmMain& ui = m_fixture->ui();
+    startHeldRead();
+    typeInto(ui.cbboxFName, QStringLiteral("p"));
+    QCOMPARE(newNames(), QStringList({"p000.jpg", "p001.jpg", "p002.jpg", "p003.jpg"}));
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+Return")));
+    QCOMPARE(filesIn(m_folder), QStringList({"p000.jpg", "p001.jpg", "p002.jpg", "p003.jpg"}));
+    QTRY_VERIFY(m_gate->sawCancel());
     QVERIFY(!reader().reading());
 }
 
