@@ -1,6 +1,7 @@
 #include "ui/ShootingDateReader.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <QTimer>
 
@@ -186,7 +187,7 @@ void ShootingDateReader::startJob(std::vector<std::string> names)
     emit started(static_cast<int>(job->names.size()));
     m_ticks = 0;
     m_progress->start();
-    job->worker = std::thread([this, job, hook = m_hook, &cache = m_cache] {
+    auto work = [this, job, hook = m_hook, &cache = m_cache] {
         OpenFolder entries;
         entries.open(job->folder);
         const std::int64_t offset = CurrentUtcOffsetSeconds();
@@ -202,7 +203,13 @@ void ShootingDateReader::startJob(std::vector<std::string> names)
         }
         QMetaObject::invokeMethod(
             this, [this, job] { jobEnded(job); }, Qt::QueuedConnection);
-    });
+    };
+    try {
+        job->worker = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the dates are read here, the window waiting as it once did.
+        work();
+    }
 }
 
 void ShootingDateReader::retireJob(bool keep)
@@ -243,7 +250,9 @@ void ShootingDateReader::progressTick()
 void ShootingDateReader::jobEnded(Job* job)
 {
     if (m_job.get() == job) {
-        job->worker.join();
+        if (job->worker.joinable()) {
+            job->worker.join();
+        }
         const std::size_t count = job->done.load(std::memory_order_acquire);
         merge(*job, count);
         m_job.reset();
@@ -256,7 +265,9 @@ void ShootingDateReader::jobEnded(Job* job)
     const auto found = std::find_if(m_retired.begin(), m_retired.end(),
                                     [job](const std::unique_ptr<Job>& retired) { return retired.get() == job; });
     if (found != m_retired.end()) {
-        (*found)->worker.join();
+        if ((*found)->worker.joinable()) {
+            (*found)->worker.join();
+        }
         m_retired.erase(found);
     }
 }
