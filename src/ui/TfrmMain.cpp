@@ -793,8 +793,7 @@ void TfrmMain::RenameExecute()
     // Names still waiting for their shooting dates, or an order still to come: a run now would use
     // names nobody has seen.
     if (m_preview->waitingForDates() || m_takenOrderPending) {
-        m_statusHint->setText(
-            QStringLiteral("撮影日時を読み込み中です。新しい名前がそろってから変換処理を行ってください。"));
+        showDateNote(QStringLiteral("撮影日時を読み込み中です。新しい名前がそろってから変換処理を行ってください。"));
         return;
     }
     if (const std::optional<PatternError>& error = m_preview->patternError()) {

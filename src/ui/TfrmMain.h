@@ -268,6 +268,8 @@ private:
     void showConflictCount(const QString& text);
     // The progress bar shows the reading of shooting dates; an order asked for meanwhile follows it.
     void connectDateReader();
+    // What a command asked for while dates are read is waiting for, or why it was refused.
+    void showDateNote(const QString& text);
     // The destination as it now stands in its box is the one the run uses.
     void applyDestination();
     // The note beside ckboxCTime where the destination cannot take a creation time.

@@ -34,4 +34,9 @@ void TfrmMain::connectDateReader()
     });
 }
 
+void TfrmMain::showDateNote(const QString& text)
+{
+    m_statusHint->setText(text);
+}
+
 } // namespace zenkaru

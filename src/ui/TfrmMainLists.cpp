@@ -200,7 +200,7 @@ void TfrmMain::TakenOrderExecute()
     if (!unread.empty()) {
         // Sorted when every date is in: stand-ins waiting for their reads would sort wrongly.
         m_takenOrderPending = true;
-        m_statusHint->setText(QStringLiteral("撮影日時を読み終えたら並べ替えます。"));
+        showDateNote(QStringLiteral("撮影日時を読み終えたら並べ替えます。"));
         return;
     }
     // Selections follow their rows; the numbers follow the new order, as after every move.
