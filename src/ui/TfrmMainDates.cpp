@@ -23,6 +23,8 @@ void TfrmMain::connectDateReader()
     connect(&reader, &ShootingDateReader::progressed, this, [this](int done) { m_pbarProgress->setValue(done); });
     connect(&reader, &ShootingDateReader::finished, this, [this](bool complete) {
         m_pbarProgress->setValue(0);
+        m_pbarProgress->setTextVisible(false);
+        m_pbarProgress->setToolTip(QString());
         showPreviewState();
         // An order asked for while reading sorts the rows once their dates are all in; a folder
         // changed meanwhile drops it.
