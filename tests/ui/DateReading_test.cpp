@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ private slots:
     void windowTakesKeysWhileReadingAndRunWaitsForTheNames();
     void orderChosenWhileReadingSortsWhenDatesAreIn();
     void runNeedsNoDatesOnceTheTokenIsGone();
+    void runWaitsForAnOrderStillToCome();
     void newFolderAbandonsTheRead();
     void changedListReadsOnlyItsRows();
     void closingWhileReading();
@@ -270,6 +272,34 @@ void DateReadingTest::runNeedsNoDatesOnceTheTokenIsGone()
     QCOMPARE(filesIn(m_folder), QStringList({"p000.jpg", "p001.jpg", "p002.jpg", "p003.jpg"}));
     QTRY_VERIFY(m_gate->sawCancel());
     QVERIFY(!reader().reading());
+}
+
+void DateReadingTest::runWaitsForAnOrderStillToCome()
+{
+    // No name uses a date, but the order chosen is still reading: a run now would number the rows
+    // in the order the user just asked to change.
+    TfrmMain& window = m_fixture->window();
+    m_gate = std::make_unique<ReadGate>();
+    reader().setFileHook(m_gate->hook());
+    typeInto(m_fixture->ui().cbboxFName, QStringLiteral("p"));
+    triggerAction(window, "AddListAll");
+    QCOMPARE(newNames(), QStringList({"p000.jpg", "p001.jpg", "p002.jpg", "p003.jpg"}));
+    window.findChild<QAction*>(QStringLiteral("mTakenOrder"))->trigger();
+    QTRY_COMPARE(m_gate->reads(), 1);
+    focusOn(m_fixture->ui().lstvObj);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+Return")));
+    QVERIFY(window.statusHint().text().startsWith(QStringLiteral("撮影日時を読み込み中です。")));
+    QCOMPARE(filesIn(m_folder), QStringList({"a.jpg", "b.jpg", "c.jpg", "n.jpg"}));
+
+    m_gate->open();
+    QTRY_COMPARE(targetNames(), QStringList({"n.jpg", "b.jpg", "c.jpg", "a.jpg"}));
+    m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Ctrl+Return")));
+    // Numbered in shooting order: n.jpg, the oldest by its stand-in, is p000.
+    QCOMPARE(filesIn(m_folder), QStringList({"p000.jpg", "p001.jpg", "p002.jpg", "p003.jpg"}));
+    QFile first(m_folder + QStringLiteral("/p000.jpg"));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("not a picture"));
 }
 
 void DateReadingTest::newFolderAbandonsTheRead()
