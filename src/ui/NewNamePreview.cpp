@@ -8,6 +8,7 @@
 #include "platform/FolderListing.h"
 #include "run/ConversionRun.h"
 #include "ui/NewNameModel.h"
+#include "ui/ShootingDateReader.h"
 
 namespace zenkaru {
 
@@ -18,7 +19,26 @@ ShootingDateCache& ProgramShootingDates()
     return cache;
 }
 
-NewNamePreview::NewNamePreview(QObject* parent) : QObject(parent), m_model(new NewNameModel(this)) {}
+NewNamePreview::NewNamePreview(QObject* parent)
+    : QObject(parent), m_model(new NewNameModel(this)), m_dates(new ShootingDateReader(ProgramShootingDates(), this))
+{
+    connect(m_dates, &ShootingDateReader::arrived, this, [this] {
+        if (m_waitingForDates) {
+            rebuild();
+        }
+    });
+    connect(m_dates, &ShootingDateReader::finished, this, [this](bool complete) {
+        if (complete && m_waitingForDates) {
+            rebuild();
+        }
+    });
+}
+
+void NewNamePreview::forgetDestinationNames()
+{
+    m_destinationNamesRead = false;
+    m_dates->forget();
+}
 
 NewNamePreview::Hold::~Hold()
 {
@@ -40,11 +60,27 @@ void NewNamePreview::rebuild()
     // are made exactly as without them.
     const bool readTaken = NamesUseToken(in.settings, DateToken::Taken) || in.extra.takenTimes || in.extra.takenOrder;
     const bool useDates = readTaken || NamesUseDates(in.settings);
+    std::vector<std::size_t> unread;
+    const std::vector<RowDates>* rowDates =
+        useDates ? &m_dates->rowDates(in.sourceFolder, *in.targets, readTaken, unread) : nullptr;
+    m_waitingForDates = !unread.empty();
     m_model->update([&](std::vector<NewNameEntry>& rows) {
         if (useDates) {
-            const NameDates dates{&rowDates(in, readTaken), in.userDateFormat, in.userYearFormat};
+            const NameDates dates{rowDates, in.userDateFormat, in.userYearFormat};
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
                                     dates, rows);
+            if (m_waitingForDates) {
+                // A row waiting for its date shows nothing yet, never a stand-in; the pattern is
+                // judged once every date is in.
+                rows.resize(in.targets->size());
+                for (const std::size_t row : unread) {
+                    rows[row] = NewNameEntry{};
+                }
+                if (error) {
+                    std::fill(rows.begin(), rows.end(), NewNameEntry{});
+                    error.reset();
+                }
+            }
         } else {
             error =
                 MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
@@ -73,8 +109,8 @@ void NewNamePreview::check(const PreviewInputs& in)
         m_destinationNamesFolder = in.destinationFolder;
         m_destinationNamesRead = true;
     }
-    if (m_patternError) {
-        // No names were built: the pattern's error says why, and there is nothing to check.
+    if (m_patternError || m_waitingForDates) {
+        // No names were built: the pattern's error says why, or they wait for their dates.
         m_plan = RunPlan{};
     } else {
         PlanConversion(*in.targets, m_model->rows(),
@@ -85,25 +121,9 @@ void NewNamePreview::check(const PreviewInputs& in)
     emit checked();
 }
 
-const std::vector<RowDates>& NewNamePreview::rowDates(const PreviewInputs& in, bool readTaken)
-{
-    // A row's dates belong to its name in the folder; a listing again forgets them all.
-    const auto sameName = [](const FileEntry& a, const FileEntry& b) { return a.Name == b.Name; };
-    if (!m_datesRead || (readTaken && !m_datesTaken) || in.sourceFolder != m_datedFolder ||
-        !std::equal(in.targets->begin(), in.targets->end(), m_datedTargets.begin(), m_datedTargets.end(), sameName)) {
-        // Headers only, through the cache: 1,000 JPEGs read in about 10 ms, 10,000 unchanged ones are
-        // looked up in a few.
-        m_rowDates = ReadTargetDates(in.sourceFolder, *in.targets, readTaken, ProgramShootingDates());
-        m_datedTargets = *in.targets;
-        m_datedFolder = in.sourceFolder;
-        m_datesRead = true;
-        m_datesTaken = readTaken;
-    }
-    return m_rowDates;
-}
-
 void NewNamePreview::clear()
 {
+    m_waitingForDates = false;
     m_model->clear();
 }
 

@@ -21,6 +21,7 @@ namespace zenkaru {
 
 class NewNameModel;
 class ShootingDateCache;
+class ShootingDateReader;
 
 // The shooting dates read so far, kept for the program's life.
 ShootingDateCache& ProgramShootingDates();
@@ -58,6 +59,10 @@ public:
     const RunPlan& plan() const { return m_plan; }
     const std::optional<PatternError>& patternError() const { return m_patternError; }
     int conflicts() const { return static_cast<int>(m_plan.conflicts); }
+    // Reads the rows' dates; a row whose name needs its shooting date waits for it with no name.
+    ShootingDateReader& dateReader() const { return *m_dates; }
+    // True while some row waits for its shooting date: the names are not all there to run with.
+    bool waitingForDates() const { return m_waitingForDates; }
 
     // Makes the names again, then checks them.
     void rebuild();
@@ -65,11 +70,7 @@ public:
     // folder changed or they were forgotten.
     void checkConflicts();
     // The folders' entries may have changed: the next check reads the destination's names again.
-    void forgetDestinationNames()
-    {
-        m_destinationNamesRead = false;
-        m_datesRead = false;
-    }
+    void forgetDestinationNames();
     void clear();
 
     // Rebuilds asked for while held are made once when the last hold ends.
@@ -91,9 +92,6 @@ signals:
 
 private:
     void check(const PreviewInputs& in);
-    // The target rows' dates, read again only when the rows, their folder or what is needed of them
-    // changed: a keystroke finds them ready.
-    const std::vector<RowDates>& rowDates(const PreviewInputs& in, bool readTaken);
 
     Feed m_feed;
     NewNameModel* m_model;
@@ -102,11 +100,8 @@ private:
     NameSet m_destinationNames;
     std::string m_destinationNamesFolder;
     bool m_destinationNamesRead = false;
-    std::vector<RowDates> m_rowDates;
-    std::vector<FileEntry> m_datedTargets;
-    std::string m_datedFolder;
-    bool m_datesRead = false;
-    bool m_datesTaken = false;
+    ShootingDateReader* m_dates;
+    bool m_waitingForDates = false;
     int m_holds = 0;
     bool m_pending = false;
 };

@@ -48,6 +48,7 @@
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
 #include "ui/NewNamePreview.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/UiText.h"
@@ -444,6 +445,7 @@ void TfrmMain::connectControls()
                              m_head.userYearFormat};
     });
     connect(m_preview, &NewNamePreview::checked, this, &TfrmMain::showPreviewState);
+    connectDateReader();
     connect(m_runner, &ConversionRunner::journalNotCreated, this,
             [this](std::error_code failure, const std::string& folder) {
                 m_dialogs.error(this, QStringLiteral("エラーが発生しました。\r\n") + toQString(kJournalNotCreatedText) +
@@ -736,6 +738,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     FormCloseQuery();
+    // Pictures still being read are left unread; the file in hand is the last.
+    m_preview->dateReader().forget();
     event->accept();
 }
 
@@ -792,6 +796,12 @@ void TfrmMain::RenameExecute()
     }
     if (m_objRows->size() == 0) {
         m_dialogs.message(this, QStringLiteral("変換対象ファイルが選択されていません。"));
+        return;
+    }
+    // Names still waiting for their shooting dates, or an order still to come: a run now would use
+    // names nobody has seen.
+    if (m_preview->waitingForDates() || m_takenOrderPending) {
+        showDateNote(QStringLiteral("撮影日時を読み込み中です。新しい名前がそろってから変換処理を行ってください。"));
         return;
     }
     if (const std::optional<PatternError>& error = m_preview->patternError()) {

@@ -267,6 +267,10 @@ private:
     void showPreviewState();
     void showConflictCount(const QString& text);
     void showStatusHint(const QString& text);
+    // The progress bar shows the reading of shooting dates; an order asked for meanwhile follows it.
+    void connectDateReader();
+    // What a command asked for while dates are read is waiting for, or why it was refused.
+    void showDateNote(const QString& text);
     // The destination as it now stands in its box is the one the run uses.
     void applyDestination();
     // The note beside ckboxCTime where the destination cannot take a creation time.
@@ -307,6 +311,8 @@ private:
     bool m_shown = false;
     bool m_aligning = false;
     bool m_resizing = false;
+    // "撮影日時順に並べ替え" was chosen while the dates were being read.
+    bool m_takenOrderPending = false;
 };
 
 } // namespace zenkaru

@@ -20,6 +20,7 @@
 #include "ui/FileEntryModel.h"
 #include "ui/NewNameModel.h"
 #include "ui/NewNamePreview.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/RadioGroup.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
@@ -119,8 +120,10 @@ void TfrmMain::showPreviewState()
     const std::optional<PatternError>& error = m_preview->patternError();
     ui->lblPatternError->setText(error ? toQString(PatternErrorText(*error)) : QString());
     ui->lblPatternError->setToolTip(ui->lblPatternError->text());
-    showConflictCount(m_objRows->size() == 0 || error ? QString()
-                                                      : QStringLiteral("競合 %1 件").arg(m_preview->conflicts()));
+    // While shooting dates are read the names are not all there: the count follows when they are in.
+    showConflictCount(m_objRows->size() == 0 || error || m_preview->waitingForDates()
+                          ? QString()
+                          : QStringLiteral("競合 %1 件").arg(m_preview->conflicts()));
 }
 
 void TfrmMain::showConflictCount(const QString& text)

@@ -21,7 +21,6 @@
 #include "engine/FormRules.h"
 #include "engine/NameTokens.h"
 #include "engine/SourceList.h"
-#include "exif/FileDates.h"
 #include "platform/FileAttributes.h"
 #include "platform/FileOperations.h"
 #include "platform/FileTimes.h"
@@ -31,6 +30,7 @@
 #include "ui/FileEntryModel.h"
 #include "ui/ListView.h"
 #include "ui/NewNamePreview.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/UiText.h"
 #include "ui/UnitHead.h"
 #include "ui/UserDialogs.h"
@@ -194,8 +194,15 @@ void TfrmMain::TakenOrderExecute()
     if (m_objRows->size() == 0) {
         return;
     }
-    const std::vector<RowDates> dates = ReadTargetDates(toStdString(ui->cbboxOldFolder->currentText()),
-                                                        m_objRows->rows(), true, ProgramShootingDates());
+    std::vector<std::size_t> unread;
+    const std::vector<RowDates>& dates = m_preview->dateReader().rowDates(
+        toStdString(ui->cbboxOldFolder->currentText()), m_objRows->rows(), true, unread);
+    if (!unread.empty()) {
+        // Sorted when every date is in: stand-ins waiting for their reads would sort wrongly.
+        m_takenOrderPending = true;
+        showDateNote(QStringLiteral("撮影日時を読み終えたら並べ替えます。"));
+        return;
+    }
     // Selections follow their rows; the numbers follow the new order, as after every move.
     m_objRows->reorder(ShootingDateOrder(m_objRows->rows(), dates, m_extra.naturalOrder));
     MakeNewNameList();

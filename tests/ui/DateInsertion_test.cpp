@@ -232,6 +232,8 @@ void DateInsertionTest::tokensGoInAtTheCursor()
     openMenuOn(ui.cbboxFName);
     insert->trigger();
     QCOMPARE(ui.cbboxFName->currentText(), QStringLiteral("x") + token + QStringLiteral("y"));
+    // Shooting dates come from the reader's thread; a row's name waits for its date.
+    QTRY_VERIFY(!namesOf(m_fixture->window().newRows().rows()).contains(QString()));
     const QStringList names = namesOf(m_fixture->window().newRows().rows());
     QCOMPARE(names.size(), 2);
     if (!aDate.isEmpty()) {
@@ -258,8 +260,8 @@ void DateInsertionTest::tokensTakeEachRowsDate()
     typeText(QStringLiteral("<撮影日時>_"));
 
     const NewNameModel& rows = m_fixture->window().newRows();
-    QCOMPARE(namesOf(rows.rows()),
-             QStringList({QStringLiteral("20240503-_000.jpg"), bModifiedText() + QStringLiteral("_001.jpg")}));
+    QTRY_COMPARE(namesOf(rows.rows()),
+                 QStringList({QStringLiteral("20240503-_000.jpg"), bModifiedText() + QStringLiteral("_001.jpg")}));
     // The row whose shooting date stood in says so on the list; the photo's row says nothing.
     QVERIFY(!ui.lstvNew->model()->index(0, 0).data(Qt::ToolTipRole).isValid());
     QCOMPARE(ui.lstvNew->model()->index(1, 0).data(Qt::ToolTipRole).toString(), toQString(kTakenFallbackText));

@@ -1,16 +1,21 @@
 // Makes docs/screenshot.png: the main window with a folder listed, files in the target list and
 // their new names. Run it under Xvfb:
 // zenkaru_screenshot OUT.png
-//     [TAB | log | logfail | running | conflicts | photos | pattern | options | image | help | about].
+//     [TAB | log | logfail | running | conflicts | photos | reading | pattern | options | image | help | about].
 // "conflicts" (docs/conflicts.png): two new names already taken by files of the folder.
 // "logfail": the log window after a run whose rows met those names; "running": the status bar of a run.
 // "photos" (docs/photos.png): photos of two cameras named after their shooting dates, in the order
 // they were taken.
+// "reading" (docs/reading.png): the same photos while their shooting dates are being read, the
+// progress bar showing it and the new names waiting.
 // "pattern": a regular expression that does not compile, with its error under the boxes.
 // "options", "image", "help", "about": the options dialog on its tab "挿入日時", the picture viewer
 // showing a photo of the folder, the help at the options page, the version box.
 // ZENKARU_SHOT_POINTS=10 sets the desktop font to 10 points, ZENKARU_SHOT_DARK=1 a dark palette.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +42,7 @@
 #include "ui/Appearance.h"
 #include "ui/ListView.h"
 #include "ui/RadioGroup.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/HelpService.h"
 #include "ui/ProgramWindows.h"
 #include "ui/TAboutBox.h"
@@ -136,7 +142,8 @@ int main(int argc, char* argv[])
     const QString photos = QString::fromStdString(home / "写真");
     zenkaru::test::makeFolder(QString::fromStdString(home.path()), QStringLiteral("写真"));
     const QString scene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    if (scene == QStringLiteral("photos")) {
+    const bool photoScene = scene == QStringLiteral("photos") || scene == QStringLiteral("reading");
+    if (photoScene) {
         // Two cameras on one trip: each restarts its numbers, their shots interleave.
         const std::pair<const char*, const char*> shots[] = {
             {"IMG_0001.JPG", "2024:05:03 09:15:02"}, {"IMG_0002.JPG", "2024:05:03 11:40:51"},
@@ -148,7 +155,7 @@ int main(int argc, char* argv[])
             zenkaru::test::writePhoto((photos + QLatin1Char('/') + QLatin1String(name)).toStdString(), taken);
         }
     }
-    if (scene != QStringLiteral("photos")) {
+    if (!photoScene) {
         zenkaru::test::makeFiles(photos,
                                  {"IMG_0012.JPG", "IMG_0013.JPG", "IMG_0014.JPG", "IMG_0015.JPG", "IMG_0021.JPG",
                                   "IMG_0022.JPG", "IMG_0023.JPG", "旅行メモ.txt", "地図.png"},
@@ -168,7 +175,7 @@ int main(int argc, char* argv[])
     zenkaru::OptionSettings options;
     zenkaru::ReadWriteOptionFile(program / "Zenkaru.opt", 1, options);
     zenkaru::ConversionSettings settings;
-    settings.cbboxFName = scene == QStringLiteral("photos") ? "<撮影日時>" : "京都旅行_";
+    settings.cbboxFName = photoScene ? "<撮影日時>" : "京都旅行_";
     settings.editSNo = "1";
     settings.rdgpExt = 2;
     zenkaru::ReadWriteFormatFile(program / "Zenkaru.fmt", 1, settings);
@@ -191,8 +198,31 @@ int main(int argc, char* argv[])
     if (scene == QStringLiteral("photos")) {
         zenkaru::test::triggerAction(window, "AddListAll");
         zenkaru::test::triggerAction(window, "TakenOrder");
+        auto* reader = window.findChild<zenkaru::ShootingDateReader*>();
+        if (!QTest::qWaitFor([reader] { return !reader->reading(); })) {
+            return 1;
+        }
         QTest::qWait(200);
         return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    }
+    if (scene == QStringLiteral("reading")) {
+        // A slow card: the fourth picture is still being read when the window is grabbed.
+        static std::atomic<int> reads{0};
+        auto* reader = window.findChild<zenkaru::ShootingDateReader*>();
+        reader->setFileHook([](const std::atomic<bool>& cancelled) {
+            if (reads.fetch_add(1) >= 3) {
+                while (!cancelled.load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        });
+        zenkaru::test::triggerAction(window, "AddListAll");
+        zenkaru::test::triggerAction(window, "TakenOrder");
+        // Long enough for the names of the pictures read to come in.
+        QTest::qWait(800);
+        const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
+        reader->forget();
+        return saved ? 0 : 1;
     }
     zenkaru::test::clickHeader(*ui.lstvOld, 0);
     zenkaru::test::clickHeader(*ui.lstvOld, 0);

@@ -517,7 +517,8 @@ void TargetListTest::takenOrderSortsByShootingDate()
     QVERIFY(popupItem->isEnabled());
     window.popupMenu1().hide();
     popupItem->trigger();
-    QCOMPARE(targetNames(), byDate);
+    // Sorted once the reader's thread has the dates.
+    QTRY_COMPARE(targetNames(), byDate);
     // The numbers follow the new order.
     QCOMPARE(namesOf(window.newRows().rows()),
              QStringList({"000.jpg", "001.png", "002.jpg", "003.jpg", "004.jpg", "005.jpg"}));
