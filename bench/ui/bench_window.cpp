@@ -225,7 +225,8 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
     }
     state.counters["median_ms"] = median(times) * 1000.0;
     state.counters["peak_MB"] = peakMegabytes();
-    static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字", "<撮影日時> in the back text"};
+    static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字",
+                                          "<撮影日時> in the back text"};
     state.SetLabel(kLabels[which]);
 }
 BENCHMARK(BM_KeystrokeUntilPainted)
