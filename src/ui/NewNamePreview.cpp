@@ -40,16 +40,29 @@ void NewNamePreview::rebuild()
     // are made exactly as without them.
     const bool readTaken = NamesUseToken(in.settings, DateToken::Taken) || in.extra.takenTimes || in.extra.takenOrder;
     const bool useDates = readTaken || NamesUseDates(in.settings);
+    const NameDates dates{useDates ? &rowDates(in, readTaken) : nullptr, in.userDateFormat, in.userYearFormat};
+    // A keystroke in a name text changes the names only: the times of the list about to be filled
+    // are kept when they were made from the same rows, dates and time settings.
+    const TimesSource times{in.targetsRevision,
+                            useDates ? m_datesRevision : 0,
+                            useDates,
+                            in.extra.takenTimes,
+                            in.settings.ckboxCTime,
+                            in.settings.ckboxUTime,
+                            in.settings.ckboxCTime ? in.newCreationTime : 0.0,
+                            in.settings.ckboxUTime ? in.newModificationTime : 0.0};
+    const bool keepTimes = times.targetsRevision != 0 && times == m_spareTimes;
     m_model->update([&](std::vector<NewNameEntry>& rows) {
         if (useDates) {
-            const NameDates dates{&rowDates(in, readTaken), in.userDateFormat, in.userYearFormat};
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
-                                    dates, rows);
+                                    dates, rows, keepTimes);
         } else {
-            error =
-                MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
+            error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
+                                    rows, keepTimes);
         }
     });
+    m_spareTimes = m_shownTimes;
+    m_shownTimes = times;
     m_patternError = std::move(error);
     check(in);
 }
@@ -87,14 +100,15 @@ void NewNamePreview::check(const PreviewInputs& in)
 
 const std::vector<RowDates>& NewNamePreview::rowDates(const PreviewInputs& in, bool readTaken)
 {
-    // A row's dates belong to its name in the folder; a listing again forgets them all.
-    const auto sameName = [](const FileEntry& a, const FileEntry& b) { return a.Name == b.Name; };
-    if (!m_datesRead || (readTaken && !m_datesTaken) || in.sourceFolder != m_datedFolder ||
-        !std::equal(in.targets->begin(), in.targets->end(), m_datedTargets.begin(), m_datedTargets.end(), sameName)) {
+    // A row's dates belong to its name in the folder; a listing again forgets them all, and so does
+    // any change of the target rows.
+    if (!m_datesRead || (readTaken && !m_datesTaken) || in.sourceFolder != m_datedFolder || in.targetsRevision == 0 ||
+        in.targetsRevision != m_datedRevision) {
         // Headers only, through the cache: 1,000 JPEGs read in about 10 ms, 10,000 unchanged ones are
         // looked up in a few.
         m_rowDates = ReadTargetDates(in.sourceFolder, *in.targets, readTaken, ProgramShootingDates());
-        m_datedTargets = *in.targets;
+        ++m_datesRevision;
+        m_datedRevision = in.targetsRevision;
         m_datedFolder = in.sourceFolder;
         m_datesRead = true;
         m_datesTaken = readTaken;
@@ -105,6 +119,7 @@ const std::vector<RowDates>& NewNamePreview::rowDates(const PreviewInputs& in, b
 void NewNamePreview::clear()
 {
     m_model->clear();
+    m_shownTimes = TimesSource{};
 }
 
 } // namespace zenkaru

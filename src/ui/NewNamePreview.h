@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ ShootingDateCache& ProgramShootingDates();
 struct PreviewInputs
 {
     const std::vector<FileEntry>* targets = nullptr;
+    // The target list's revision (RowTableModel::revision); 0 when unknown, and then nothing made
+    // from the rows before is taken as still theirs.
+    std::uint64_t targetsRevision = 0;
     ConversionSettings settings;
     ExtraSettings extra;
     DateTime newCreationTime = 0.0;
@@ -69,6 +73,7 @@ public:
     {
         m_destinationNamesRead = false;
         m_datesRead = false;
+        ++m_datesRevision;
     }
     void clear();
 
@@ -90,6 +95,21 @@ signals:
     void checked();
 
 private:
+    // What the creation and modification texts of a list of new names were made from.
+    struct TimesSource
+    {
+        std::uint64_t targetsRevision = 0; // 0: not known, never the same as another
+        std::uint64_t datesRevision = 0;
+        bool useDates = false;
+        bool takenTimes = false;
+        bool setCreation = false;
+        bool setModification = false;
+        DateTime newCreationTime = 0.0;
+        DateTime newModificationTime = 0.0;
+
+        bool operator==(const TimesSource&) const = default;
+    };
+
     void check(const PreviewInputs& in);
     // The target rows' dates, read again only when the rows, their folder or what is needed of them
     // changed: a keystroke finds them ready.
@@ -103,8 +123,13 @@ private:
     std::string m_destinationNamesFolder;
     bool m_destinationNamesRead = false;
     std::vector<RowDates> m_rowDates;
-    std::vector<FileEntry> m_datedTargets;
+    std::uint64_t m_datedRevision = 0;
+    std::uint64_t m_datesRevision = 0;
     std::string m_datedFolder;
+    // The model keeps two lists of rows and fills the one not shown (RowTableModel::update): what
+    // the times of each were made from.
+    TimesSource m_shownTimes;
+    TimesSource m_spareTimes;
     bool m_datesRead = false;
     bool m_datesTaken = false;
     int m_holds = 0;

@@ -420,6 +420,7 @@ void TfrmMain::connectControls()
 {
     m_preview->setFeed([this] {
         return PreviewInputs{&m_objRows->rows(),
+                             m_objRows->revision(),
                              settingsFromControls(),
                              m_extra,
                              m_head.NewCreationTime,

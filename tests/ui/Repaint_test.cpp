@@ -1,4 +1,8 @@
+#include <chrono>
+#include <filesystem>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -39,8 +43,8 @@ public:
 
 } // namespace
 
-// What a keystroke repaints in the new-name list: every row on screen, wherever the list is
-// scrolled, with its new name.
+// What a keystroke rebuilds and repaints in the new-name list: every row on screen, wherever the
+// list is scrolled, with its new name, and beside it the times that belong to it.
 class RepaintTest : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,7 @@ private slots:
     void initTestCase();
     void keystrokeRepaintsTheRowsOnScreen_data();
     void keystrokeRepaintsTheRowsOnScreen();
+    void timesFollowTheirSettingsAndRowsAcrossKeystrokes();
 };
 
 void RepaintTest::initTestCase()
@@ -108,6 +113,55 @@ void RepaintTest::keystrokeRepaintsTheRowsOnScreen()
             QVERIFY(delegate->painted.value(row).startsWith(letter == QLatin1Char('x') ? "x" : "xy"));
         }
     }
+}
+
+// A keystroke in a name text makes only the names again; the times shown beside them must still
+// follow the time settings and the target rows, through every keystroke after a change.
+void RepaintTest::timesFollowTheirSettingsAndRowsAcrossKeystrokes()
+{
+    MainWindowFixture fixture;
+    fixture.writeDefaultSettingsFiles();
+    const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+    makeFiles(fixture.documents(), names);
+    for (int i = 0; i < names.size(); ++i) {
+        const std::filesystem::path path = toStdString(fixture.documents() + QLatin1Char('/') + names[i]);
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::last_write_time(path) - std::chrono::hours(24 * (i + 1)));
+    }
+    fixture.start();
+    TfrmMain& window = fixture.window();
+    Ui::TfrmMain& ui = fixture.ui();
+    triggerAction(window, "AddListAll");
+    focusOn(ui.cbboxFName);
+    const auto typeAndCheck = [&](const char* step) {
+        for (const char letter : {'p', 'q', 'r'}) {
+            QTest::keyClick(QApplication::focusWidget(), letter);
+            const std::vector<FileEntry>& targets = window.objRows().rows();
+            const std::vector<NewNameEntry>& rows = window.newRows().rows();
+            QCOMPARE(rows.size(), targets.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const std::string expected = ui.ckboxUTime->isChecked() ? rows[0].Modified : targets[i].Modified;
+                QVERIFY2(rows[i].Modified == expected && rows[i].Created == targets[i].Created, step);
+            }
+        }
+    };
+    typeAndCheck("listed");
+    const std::string listed = window.newRows().rows()[0].Modified;
+    QTest::mouseClick(ui.ckboxUTime, Qt::LeftButton);
+    QVERIFY(ui.ckboxUTime->isChecked());
+    focusOn(ui.cbboxFName);
+    typeAndCheck("new modification time");
+    QVERIFY(window.newRows().rows()[0].Modified != listed);
+    QTest::mouseClick(ui.ckboxUTime, Qt::LeftButton);
+    focusOn(ui.cbboxFName);
+    typeAndCheck("own times again");
+    QCOMPARE(window.newRows().rows()[0].Modified, listed);
+    // The target rows in the other order: each row's times go with it.
+    clickHeader(*ui.lstvObj, 0);
+    QCOMPARE(window.objRows().rows()[0].Name, std::string("c.txt"));
+    focusOn(ui.cbboxFName);
+    typeAndCheck("reordered");
+    QVERIFY(window.newRows().rows()[0].Modified != listed);
 }
 
 QTEST_MAIN(RepaintTest)
