@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "engine/NewNameBuilder.h"
+#include "engine/SourceList.h"
 #include "platform/FolderListing.h"
 #include "run/ConversionRun.h"
 #include "run/RunJournal.h"
@@ -239,32 +240,53 @@ BENCHMARK(BM_KeystrokeUntilPainted)
     ->Iterations(30)
     ->UseManualTime();
 
+// Listing a folder of `rows` files into lstvOld with the button 再表示, until the list is painted,
+// against the core's listing of the same folder (ListOldFolder; its sort by name as the command
+// line's list sorts is reported as sort_s). peak_MB is the process's peak resident set: run one
+// size alone (--benchmark_filter) to read it for that size.
 void BM_ListFolderIntoSourceList(benchmark::State& state)
 {
-    const std::string& folder = folderOfFiles();
+    const int count = static_cast<int>(state.range(0));
+    const std::string& folder = folderOfFiles(count);
+    // The window lists the folder as it starts: the peak so far is the window's own.
     Window window(folder);
+    state.counters["start_peak_MB"] = peakMegabytes();
     std::vector<double> windowTimes;
     std::vector<double> coreTimes;
+    std::vector<double> sortTimes;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        std::vector<FileEntry> rows;
-        ListOldFolder(folder, "*", false, rows);
-        coreTimes.push_back(secondsSince(start));
-        benchmark::DoNotOptimize(rows.data());
+        {
+            std::vector<FileEntry> rows;
+            ListOldFolder(folder, "*", false, rows);
+            coreTimes.push_back(secondsSince(start));
+            start = Clock::now();
+            SortByName(rows);
+            sortTimes.push_back(secondsSince(start));
+            benchmark::DoNotOptimize(rows.data());
+        }
 
         start = Clock::now();
         // The button 再表示 lists the folder again.
         window->form()->btnExt->click();
         // Until the list has laid out its rows and painted them.
         QApplication::processEvents();
+        benchmark::DoNotOptimize(window->form()->lstvOld->viewport()->grab());
         windowTimes.push_back(secondsSince(start));
-        if (window->oldRows().size() != kRows) {
+        if (window->oldRows().size() != count) {
             state.SkipWithError("the source list does not hold the folder");
         }
     }
     reportRatio(state, windowTimes, coreTimes);
+    state.counters["sort_s"] = median(sortTimes);
+    state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_ListFolderIntoSourceList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ListFolderIntoSourceList)
+    ->Arg(kRows)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_RenameRun(benchmark::State& state)
 {
