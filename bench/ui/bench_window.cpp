@@ -242,8 +242,9 @@ BENCHMARK(BM_KeystrokeUntilPainted)
 
 // Listing a folder of `rows` files into lstvOld with the button 再表示, until the list is painted,
 // against the core's listing of the same folder (ListOldFolder; its sort by name as the command
-// line's list sorts is reported as sort_s). peak_MB is the process's peak resident set: run one
-// size alone (--benchmark_filter) to read it for that size.
+// line's list sorts is reported as sort_s). start_peak_MB and relist_peak_MB are the process's peak
+// resident set after the window's first listing and its first listing again: run one size alone
+// (--benchmark_filter) to read them for that size.
 void BM_ListFolderIntoSourceList(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -254,19 +255,9 @@ void BM_ListFolderIntoSourceList(benchmark::State& state)
     std::vector<double> windowTimes;
     std::vector<double> coreTimes;
     std::vector<double> sortTimes;
+    bool first = true;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        {
-            std::vector<FileEntry> rows;
-            ListOldFolder(folder, "*", false, rows);
-            coreTimes.push_back(secondsSince(start));
-            start = Clock::now();
-            SortByName(rows);
-            sortTimes.push_back(secondsSince(start));
-            benchmark::DoNotOptimize(rows.data());
-        }
-
-        start = Clock::now();
         // The button 再表示 lists the folder again.
         window->form()->btnExt->click();
         // Until the list has laid out its rows and painted them.
@@ -276,10 +267,23 @@ void BM_ListFolderIntoSourceList(benchmark::State& state)
         if (window->oldRows().size() != count) {
             state.SkipWithError("the source list does not hold the folder");
         }
+        if (first) {
+            // Before the core's listing below adds its own rows to the process.
+            state.counters["relist_peak_MB"] = peakMegabytes();
+            first = false;
+        }
+
+        start = Clock::now();
+        std::vector<FileEntry> rows;
+        ListOldFolder(folder, "*", false, rows);
+        coreTimes.push_back(secondsSince(start));
+        start = Clock::now();
+        SortByName(rows);
+        sortTimes.push_back(secondsSince(start));
+        benchmark::DoNotOptimize(rows.data());
     }
     reportRatio(state, windowTimes, coreTimes);
     state.counters["sort_s"] = median(sortTimes);
-    state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_ListFolderIntoSourceList)
     ->Arg(kRows)
