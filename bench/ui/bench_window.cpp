@@ -1,5 +1,5 @@
-// The main window against the core under it, on 100,000 rows: a keystroke in cbboxFName until the
-// new-name list holds the new names, listing a folder into lstvOld, and a rename run. Each window
+// The main window against the core under it, on 100,000 rows: a keystroke until the new-name list
+// is painted, listing a folder into lstvOld, and a rename run. Each window
 // figure is taken in the same process and on the same files as the core figure it is compared
 // with, and the ratio is reported as a counter. Run in Release: build/bench/ui/bench_window
 #include <benchmark/benchmark.h>
@@ -8,15 +8,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
 #include "engine/NewNameBuilder.h"
+#include "engine/SourceList.h"
 #include "platform/FolderListing.h"
 #include "run/ConversionRun.h"
 #include "run/RunJournal.h"
@@ -28,9 +32,11 @@
 #include "ui/Appearance.h"
 #include "ui/ConversionRunner.h"
 #include "ui/FileEntryModel.h"
+#include "ui/ListView.h"
 #include "ui/MainWindowFixture.h"
 #include "ui/NewNameModel.h"
 #include "ui/PrintingUserDialogs.h"
+#include "ui/RadioGroup.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -84,25 +90,38 @@ private:
     TfrmLog* m_log = nullptr;
 };
 
-// One folder of 100,000 small files for the whole program, named `prefix` and six digits.
-const std::string& folderOfFiles()
+// One folder of `count` empty files for the whole program, named "f" and seven digits.
+const std::string& folderOfFiles(int count = kRows)
 {
     static const test::TempFolder scratch;
-    static const std::string folder = [] {
-        const std::string path = scratch / "files";
-        std::filesystem::create_directory(path);
-        char name[32];
-        for (int i = 0; i < kRows; ++i) {
-            std::snprintf(name, sizeof name, "/f%06d.txt", i);
-            std::FILE* file = std::fopen((path + name).c_str(), "w");
-            std::fclose(file);
-        }
-        return path;
-    }();
-    return folder;
+    static std::map<int, std::string> folders;
+    auto found = folders.find(count);
+    if (found != folders.end()) {
+        return found->second;
+    }
+    const std::string path = scratch / ("files" + std::to_string(count));
+    std::filesystem::create_directory(path);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "/f%07d.txt", i);
+        std::FILE* file = std::fopen((path + name).c_str(), "w");
+        std::fclose(file);
+    }
+    return folders.emplace(count, path).first->second;
 }
 
-void BM_KeystrokeInFrontText(benchmark::State& state)
+// The process's peak resident set so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The old benchmark: a keystroke until the new-name model holds the new names. Its destination
+// folder is empty and it never lets the views paint, so it shows the core's rebuild and the
+// model, not what the user waits for (see BM_KeystrokeUntilPainted).
+void BM_KeystrokeUntilModelHoldsNames_EmptyDestination_NoPaint(benchmark::State& state)
 {
     const test::TempFolder empty;
     Window window(empty.path());
@@ -137,34 +156,141 @@ void BM_KeystrokeInFrontText(benchmark::State& state)
     state.SetLabel(state.range(0) == 1 ? "per keystroke, 100,000 target rows, <撮影日時> in the back text"
                                        : "per keystroke, 100,000 target rows");
 }
-BENCHMARK(BM_KeystrokeInFrontText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_KeystrokeUntilModelHoldsNames_EmptyDestination_NoPaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
+enum KeystrokeCase { kPlain, kRegex, kTakenToken };
+
+// A keystroke as the user feels it: the folder of `rows` files is listed, every file is put into
+// the target list, and the destination is the same folder, so that every new name is checked
+// against its entries. Timed from the key event on the focused box until the events it caused are
+// done and the new-name list's visible rows are painted.
+//   plain: a letter typed into 新ファイル名 / 前 and taken back (ファイル名の変換);
+//   regex: the same in 置換前の文字, a regular expression (文字の置換 with the option on), so that
+//          every keystroke is a new expression matched against every name;
+//   taken: as plain, with <撮影日時> in 新ファイル名 / 後 (the dates read once, before the timing).
+void BM_KeystrokeUntilPainted(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const auto which = static_cast<KeystrokeCase>(state.range(1));
+    const std::string& folder = folderOfFiles(rows);
+    Window window(folder);
+    Ui::TfrmMain& ui = *window->form();
+    ui.AddListAll->trigger();
+    QComboBox* box = ui.cbboxFName;
+    if (which == kRegex) {
+        ui.rdgpMode->setItemIndex(3);
+        ui.ckboxRegex->setChecked(true);
+        ui.cbboxNewStr->setEditText(QStringLiteral("g$1"));
+        box = ui.cbboxOldStr;
+        box->setEditText(QStringLiteral("^f(\\d+)"));
+    } else if (which == kTakenToken) {
+        ui.cbboxBName->setEditText(QStringLiteral("_<撮影日時>"));
+    }
+    test::focusOn(box);
+    // The focus came by the tab key and selected the text: the letters go after it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QApplication::processEvents();
+    QWidget* viewport = ui.lstvNew->viewport();
+    const auto keystroke = [&](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(viewport->grab());
+    };
+    // The first keystrokes read the dates and fill the lists' buffers.
+    keystroke(Qt::Key_A);
+    keystroke(Qt::Key_Backspace);
+    if (window->objRows().size() != rows || window->newRows().size() != rows) {
+        state.SkipWithError("the lists do not hold the folder");
+        return;
+    }
+    std::vector<double> times;
+    bool typed = false;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        // Typing a letter and taking it back again: each is one keystroke and one new list.
+        keystroke(typed ? Qt::Key_Backspace : Qt::Key_A);
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        typed = !typed;
+    }
+    const std::string& first = window->newRows().rows().front().Name;
+    const bool followed = which == kRegex ? first == (typed ? "f0000000.txt" : "g0000000.txt")
+                                          : first.substr(0, 1) == (typed ? "a" : "0");
+    if (!followed) {
+        state.SkipWithError(("the new names did not follow the keystrokes: " + first).c_str());
+    }
+    state.counters["median_ms"] = median(times) * 1000.0;
+    state.counters["peak_MB"] = peakMegabytes();
+    static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字",
+                                          "<撮影日時> in the back text"};
+    state.SetLabel(kLabels[which]);
+}
+BENCHMARK(BM_KeystrokeUntilPainted)
+    ->ArgNames({"rows", "case"})
+    ->Args({kRows, kPlain})
+    ->Args({kRows, kRegex})
+    ->Args({kRows, kTakenToken})
+    ->Args({1'000'000, kPlain})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->UseManualTime();
+
+// Listing a folder of `rows` files into lstvOld with the button 再表示, until the list is painted,
+// against the core's listing of the same folder (ListOldFolder; its sort by name as the command
+// line's list sorts is reported as sort_s). start_peak_MB and relist_peak_MB are the process's peak
+// resident set after the window's first listing and its first listing again: run one size alone
+// (--benchmark_filter) to read them for that size.
 void BM_ListFolderIntoSourceList(benchmark::State& state)
 {
-    const std::string& folder = folderOfFiles();
+    const int count = static_cast<int>(state.range(0));
+    const std::string& folder = folderOfFiles(count);
+    // The window lists the folder as it starts: the peak so far is the window's own.
     Window window(folder);
+    state.counters["start_peak_MB"] = peakMegabytes();
     std::vector<double> windowTimes;
     std::vector<double> coreTimes;
+    std::vector<double> sortTimes;
+    bool first = true;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        std::vector<FileEntry> rows;
-        ListOldFolder(folder, "*", false, rows);
-        coreTimes.push_back(secondsSince(start));
-        benchmark::DoNotOptimize(rows.data());
-
-        start = Clock::now();
         // The button 再表示 lists the folder again.
         window->form()->btnExt->click();
         // Until the list has laid out its rows and painted them.
         QApplication::processEvents();
+        benchmark::DoNotOptimize(window->form()->lstvOld->viewport()->grab());
         windowTimes.push_back(secondsSince(start));
-        if (window->oldRows().size() != kRows) {
+        if (window->oldRows().size() != count) {
             state.SkipWithError("the source list does not hold the folder");
         }
+        if (first) {
+            // Before the core's listing below adds its own rows to the process.
+            state.counters["relist_peak_MB"] = peakMegabytes();
+            first = false;
+        }
+
+        start = Clock::now();
+        std::vector<FileEntry> rows;
+        ListOldFolder(folder, "*", false, rows);
+        coreTimes.push_back(secondsSince(start));
+        start = Clock::now();
+        SortByName(rows);
+        sortTimes.push_back(secondsSince(start));
+        benchmark::DoNotOptimize(rows.data());
     }
     reportRatio(state, windowTimes, coreTimes);
+    state.counters["sort_s"] = median(sortTimes);
 }
-BENCHMARK(BM_ListFolderIntoSourceList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ListFolderIntoSourceList)
+    ->Arg(kRows)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_RenameRun(benchmark::State& state)
 {

@@ -168,9 +168,12 @@ private:
 std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                       TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
                                       std::vector<NewNameEntry>& list, const NameDates* dates = nullptr,
-                                      bool takenTimes = false)
+                                      bool takenTimes = false, bool keepTimes = false)
 {
-    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers.
+    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
+    // whose times are known to be current are not written again: on a keystroke those copies
+    // cost more than the names.
+    const std::size_t keptRows = keepTimes ? std::min(list.size(), targets.size()) : 0;
     list.resize(targets.size());
 
     const NumberFields numbers = readNumberFields(settings);
@@ -327,12 +330,14 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
 
         NewNameEntry& entry = list[i];
         pieces.joinInto(entry.Name);
-        entry.Created = settings.ckboxCTime ? createdText : target.Created;
-        entry.Modified = settings.ckboxUTime ? modifiedText : target.Modified;
+        if (i >= keptRows) {
+            entry.Created = settings.ckboxCTime ? createdText : target.Created;
+            entry.Modified = settings.ckboxUTime ? modifiedText : target.Modified;
+        }
         entry.takenFallback = false;
         if (rowDates != nullptr) {
             const RowDates& row = (*rowDates)[i];
-            if (rowTimesTaken) {
+            if (rowTimesTaken && i >= keptRows) {
                 entry.Created = FormatDateTimeText(row.taken);
                 entry.Modified = entry.Created;
             }
@@ -357,11 +362,13 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
 
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
-                                            DateTime newModificationTime, std::vector<NewNameEntry>& list)
+                                            DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                                            bool keepTimes)
 {
     // An empty pattern leaves the stems as they are, as an empty search text does.
     if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
-        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list);
+        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list, nullptr, false,
+                         keepTimes);
     }
     // Compiled once for the whole list; its time budget is this rebuild's.
     PatternError error;
@@ -370,17 +377,18 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
         list.clear();
         return error;
     }
-    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list);
+    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, nullptr, false,
+                     keepTimes);
 }
 
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, const NameDates& dates,
-                                            std::vector<NewNameEntry>& list)
+                                            std::vector<NewNameEntry>& list, bool keepTimes)
 {
     if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
         return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list, &dates,
-                         extra.takenTimes);
+                         extra.takenTimes, keepTimes);
     }
     PatternError error;
     std::optional<TextPattern> pattern = TextPattern::compile(settings.cbboxOldStr, settings.cbboxNewStr, error);
@@ -388,8 +396,8 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
         list.clear();
         return error;
     }
-    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, &dates,
-                     extra.takenTimes);
+    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, &dates, extra.takenTimes,
+                     keepTimes);
 }
 
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,

@@ -26,9 +26,12 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
 // The same with the options of ours that take part in names: with `extra.regex`, mode 3 replaces the
 // first match of cbboxOldStr as a regular expression. A pattern or replacement that is not valid, or
 // a match that runs out of time, builds no names: `list` is left empty and the error returned.
+// `keepTimes`: the rows already in `list` were made from these targets with these times (and
+// dates): their creation and modification texts are left as they are, only the names are made.
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
-                                            DateTime newModificationTime, std::vector<NewNameEntry>& list);
+                                            DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                                            bool keepTimes = false);
 
 // The per-row dates that the tokens of the name texts (NameTokens.h) are written from, and the
 // user's date pattern they are written by.
@@ -46,6 +49,6 @@ struct NameDates
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, const NameDates& dates,
-                                            std::vector<NewNameEntry>& list);
+                                            std::vector<NewNameEntry>& list, bool keepTimes = false);
 
 } // namespace zenkaru

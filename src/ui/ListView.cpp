@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include <algorithm>
+
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -76,6 +78,25 @@ std::vector<bool> ListView::selectedRowFlags() const
         }
     }
     return flags;
+}
+
+void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // QTreeView looks up and measures every changed row to find the area to repaint, a walk over
+    // the whole list when every new name changed. Rows have one height, so only the rows on screen
+    // can need painting: the change is narrowed to them.
+    if (!uniformRowHeights() || topLeft.parent().isValid() || topLeft.row() == bottomRight.row()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex firstShown = indexAt(QPoint(0, 0));
+    const QModelIndex lastShown = indexAt(QPoint(0, viewport()->height() - 1));
+    const int top = std::max(topLeft.row(), firstShown.isValid() ? firstShown.row() : 0);
+    const int bottom = std::min(bottomRight.row(), lastShown.isValid() ? lastShown.row() : model()->rowCount() - 1);
+    if (top > bottom) {
+        return;
+    }
+    QTreeView::dataChanged(topLeft.siblingAtRow(top), bottomRight.siblingAtRow(bottom), roles);
 }
 
 void ListView::startDrag(Qt::DropActions)

@@ -64,11 +64,23 @@ void NewNamePreview::rebuild()
     const std::vector<RowDates>* rowDates =
         useDates ? &m_dates->rowDates(in.sourceFolder, *in.targets, readTaken, unread) : nullptr;
     m_waitingForDates = !unread.empty();
+    // A keystroke in a name text changes the names only: the times of the list about to be filled
+    // are kept when they were made from the same rows, dates and time settings. Rows still waiting
+    // for their dates are blank, so such a list is never kept.
+    const TimesSource times{m_waitingForDates ? 0 : in.targetsRevision,
+                            useDates ? m_dates->revision() : 0,
+                            useDates,
+                            in.extra.takenTimes,
+                            in.settings.ckboxCTime,
+                            in.settings.ckboxUTime,
+                            in.settings.ckboxCTime ? in.newCreationTime : 0.0,
+                            in.settings.ckboxUTime ? in.newModificationTime : 0.0};
+    const bool keepTimes = times.targetsRevision != 0 && times == m_spareTimes;
     m_model->update([&](std::vector<NewNameEntry>& rows) {
         if (useDates) {
             const NameDates dates{rowDates, in.userDateFormat, in.userYearFormat};
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
-                                    dates, rows);
+                                    dates, rows, keepTimes);
             if (m_waitingForDates) {
                 // A row waiting for its date shows nothing yet, never a stand-in; the pattern is
                 // judged once every date is in.
@@ -82,10 +94,12 @@ void NewNamePreview::rebuild()
                 }
             }
         } else {
-            error =
-                MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime, rows);
+            error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
+                                    rows, keepTimes);
         }
     });
+    m_spareTimes = m_shownTimes;
+    m_shownTimes = times;
     m_patternError = std::move(error);
     check(in);
 }
@@ -125,6 +139,7 @@ void NewNamePreview::clear()
 {
     m_waitingForDates = false;
     m_model->clear();
+    m_shownTimes = TimesSource{};
 }
 
 } // namespace zenkaru

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ ShootingDateCache& ProgramShootingDates();
 struct PreviewInputs
 {
     const std::vector<FileEntry>* targets = nullptr;
+    // The target list's revision (RowTableModel::revision); 0 when unknown, and then nothing made
+    // from the rows before is taken as still theirs.
+    std::uint64_t targetsRevision = 0;
     ConversionSettings settings;
     ExtraSettings extra;
     DateTime newCreationTime = 0.0;
@@ -91,6 +95,21 @@ signals:
     void checked();
 
 private:
+    // What the creation and modification texts of a list of new names were made from.
+    struct TimesSource
+    {
+        std::uint64_t targetsRevision = 0; // 0: not known, never the same as another
+        std::uint64_t datesRevision = 0;
+        bool useDates = false;
+        bool takenTimes = false;
+        bool setCreation = false;
+        bool setModification = false;
+        DateTime newCreationTime = 0.0;
+        DateTime newModificationTime = 0.0;
+
+        bool operator==(const TimesSource&) const = default;
+    };
+
     void check(const PreviewInputs& in);
 
     Feed m_feed;
@@ -102,6 +121,10 @@ private:
     bool m_destinationNamesRead = false;
     ShootingDateReader* m_dates;
     bool m_waitingForDates = false;
+    // The model keeps two lists of rows and fills the one not shown (RowTableModel::update): what
+    // the times of each were made from.
+    TimesSource m_shownTimes;
+    TimesSource m_spareTimes;
     int m_holds = 0;
     bool m_pending = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -20,6 +21,9 @@ public:
 
     const std::vector<Row>& rows() const { return m_rows; }
     int size() const { return static_cast<int>(m_rows.size()); }
+    // Counts the changes of the rows, so that what was made from them can tell whether it is still
+    // theirs without comparing them.
+    std::uint64_t revision() const { return m_revision; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : size(); }
     int columnCount(const QModelIndex& parent = {}) const override
@@ -44,6 +48,7 @@ public:
     {
         beginResetModel();
         m_rows = std::move(rows);
+        ++m_revision;
         endResetModel();
     }
 
@@ -53,6 +58,7 @@ public:
         beginResetModel();
         std::vector<Row> rows = std::move(m_rows);
         m_rows.clear();
+        ++m_revision;
         endResetModel();
         return rows;
     }
@@ -71,6 +77,7 @@ public:
         }
         beginInsertRows({}, size(), size() + static_cast<int>(rows.size()) - 1);
         m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        ++m_revision;
         endInsertRows();
     }
 
@@ -78,6 +85,7 @@ public:
     {
         beginInsertRows({}, at, at);
         m_rows.insert(m_rows.begin() + at, std::move(row));
+        ++m_revision;
         endInsertRows();
     }
 
@@ -94,6 +102,7 @@ public:
         } else {
             std::rotate(m_rows.begin() + to, m_rows.begin() + from, m_rows.begin() + from + 1);
         }
+        ++m_revision;
         endMoveRows();
     }
 
@@ -108,6 +117,7 @@ public:
             (i < take.size() && take[i] ? taken : kept).push_back(std::move(m_rows[i]));
         }
         m_rows = std::move(kept);
+        ++m_revision;
         endResetModel();
         return taken;
     }
@@ -127,6 +137,7 @@ public:
             sorted.push_back(std::move(m_rows[static_cast<std::size_t>(old)]));
         }
         m_rows = std::move(sorted);
+        ++m_revision;
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
@@ -146,6 +157,7 @@ public:
     template <typename Fill> void update(Fill&& fill)
     {
         fill(m_spare);
+        ++m_revision;
         if (m_spare.size() != m_rows.size()) {
             beginResetModel();
             m_rows.swap(m_spare);
@@ -164,6 +176,7 @@ protected:
 private:
     QStringList m_captions;
     std::vector<Row> m_spare;
+    std::uint64_t m_revision = 1;
 };
 
 } // namespace zenkaru

@@ -110,6 +110,7 @@ bool ShootingDateReader::assemble(const std::vector<FileEntry>& targets, std::ve
 {
     missing.clear();
     unread.clear();
+    ++m_revision;
     m_lastDates.assign(targets.size(), RowDates{});
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (targets[i].isPlaceholder()) {
@@ -171,6 +172,7 @@ void ShootingDateReader::forget()
     m_lastValid = false;
     m_lastNames.clear();
     m_lastDates.clear();
+    ++m_revision;
     if (wasReading) {
         emit finished(false);
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
     // abandoned and its results never applied.
     void forget();
     bool reading() const { return m_job != nullptr; }
+    // Changes whenever the last answer may differ from the one before.
+    std::uint64_t revision() const { return m_revision; }
 
     void setFileHook(FileHook hook) { m_hook = std::move(hook); }
 
@@ -91,6 +94,7 @@ private:
     std::vector<std::string> m_lastNames;
     std::vector<RowDates> m_lastDates;
     bool m_lastValid = false;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace zenkaru

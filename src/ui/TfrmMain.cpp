@@ -435,6 +435,7 @@ void TfrmMain::connectControls()
 {
     m_preview->setFeed([this] {
         return PreviewInputs{&m_objRows->rows(),
+                             m_objRows->revision(),
                              settingsFromControls(),
                              m_extra,
                              m_head.NewCreationTime,

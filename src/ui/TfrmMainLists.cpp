@@ -54,6 +54,9 @@ bool isEnterKey(const QEvent* event)
 
 std::error_code TfrmMain::ListOldFolder(const std::string& folder)
 {
+    // The rows of the listing before go first: a folder of a million files would otherwise be held
+    // twice while the new rows are read and sorted.
+    m_oldRows->clear();
     std::vector<FileEntry> rows;
     const std::error_code failure = zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()),
                                                            ui->ckboxDspFld->isChecked(), rows, m_extra.showHidden);
@@ -79,9 +82,9 @@ void TfrmMain::ShowListCounts()
 void TfrmMain::reList()
 {
     const QString folder = ui->cbboxOldFolder->currentText();
-    const std::error_code failure = ListOldFolder(toStdString(folder));
     m_objRows->clear();
     m_preview->clear();
+    const std::error_code failure = ListOldFolder(toStdString(folder));
     ShowListCounts();
     // An empty list would look like an empty folder: say why it is empty.
     if (failure && !folder.isEmpty()) {

@@ -237,6 +237,30 @@ TEST(MakeNewNameList, RebuildIntoThePreviousListLeavesNothingOfIt)
     EXPECT_TRUE(list.empty());
 }
 
+TEST(MakeNewNameList, KeptTimesAreLeftAndOnlyNewRowsGetTheirs)
+{
+    // A list whose times are marked as known: a rebuild writes the names and leaves the times,
+    // except in rows it adds; unmarked, every time is written again.
+    std::vector<NewNameEntry> list = MakeNewNameList(kWorkedTargets, ConversionSettings{}, kCreation, kModification);
+    for (NewNameEntry& entry : list) {
+        entry.Created = "kept";
+    }
+    list.pop_back();
+    ConversionSettings settings;
+    settings.cbboxFName = "x";
+    ASSERT_FALSE(
+        MakeNewNameList(kWorkedTargets, settings, ExtraSettings{}, kCreation, kModification, list, true).has_value());
+    const std::vector<NewNameEntry> fresh = MakeNewNameList(kWorkedTargets, settings, kCreation, kModification);
+    ASSERT_EQ(list.size(), fresh.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].Name, fresh[i].Name) << i;
+        EXPECT_EQ(list[i].Created, i + 1 < list.size() ? "kept" : fresh[i].Created) << i;
+    }
+    ASSERT_FALSE(
+        MakeNewNameList(kWorkedTargets, settings, ExtraSettings{}, kCreation, kModification, list).has_value());
+    EXPECT_EQ(list, fresh);
+}
+
 struct NameCase
 {
     const char* name;
