@@ -1,6 +1,7 @@
 #include "run/ConversionRun.h"
 
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -73,18 +74,18 @@ public:
     // not be written; the run must then stop (the result says so).
     bool convert(const RunStep& step)
     {
+        // Which file the old name holds now: it settles a killed run's rows, and a copy's original
+        // must still be this file when undo deletes the copy. A step told ahead was looked at then.
+        const bool told = m_toldNext < m_told.size() && m_told[m_toldNext].oldName == &step.oldName &&
+                          m_told[m_toldNext].newName == &step.newName;
+        const std::optional<FileIdentity> before = told ? m_told[m_toldNext++].before : lookAt(step.oldName);
         LogEntry& row = addRow(step);
-        // Which file the old name holds now: it settles a killed run's last row, and a copy's
-        // original must still be this file when undo deletes the copy.
-        std::optional<FileIdentity> before;
-        if (EntryStatus status; !StatEntry(m_source, step.oldName, status)) {
-            before = identityOf(status);
-        }
-        if (m_journal != nullptr) {
+        if (m_journal != nullptr && !told) {
             if (const std::error_code error = m_journal->intend(row, before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.log.pop_back();
                 m_result.identities.pop_back();
+                m_result.reasons.pop_back();
                 return stop(error);
             }
         }
@@ -110,9 +111,43 @@ public:
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
             m_journal->outcome(row, journaled, withoutFlag, m_result.reasons.back());
+            // The block's outcomes in one write after its last call; the row itself is done and
+            // logged whatever becomes of that write, but the run goes no further without it.
+            if (told && m_toldNext == m_told.size()) {
+                if (const std::error_code error = m_journal->writeOutcomes()) {
+                    stop(error);
+                }
+            }
         }
         return true;
     }
+
+    // The steps convert() makes next, in this order: their intents go into the journal in one
+    // write. Each old name still holds its own row's file until that row's step, since a row that
+    // takes the name runs after it. False when the journal could not be written.
+    bool convertAhead(const std::vector<RunStep>& steps)
+    {
+        m_told.clear();
+        m_toldNext = 0;
+        if (m_journal == nullptr || m_result.stopped) {
+            return !m_result.stopped;
+        }
+        m_journal->holdIntents();
+        for (const RunStep& step : steps) {
+            m_told.push_back({&step.oldName, &step.newName, lookAt(step.oldName)});
+            m_intent.clear();
+            appendRow(m_intent, step);
+            m_journal->intend(m_intent.back(), m_told.back().before);
+        }
+        if (const std::error_code error = m_journal->writeIntents()) {
+            m_told.clear();
+            return stop(error);
+        }
+        return true;
+    }
+
+    // Inside a block whose intents are written: a cancel waits for its end.
+    bool inBlock() const { return m_toldNext < m_told.size(); }
 
     // Logs the step as failed without touching the disk, for the reason the plan gives.
     void refuse(const RunStep& step, RowState state)
@@ -190,12 +225,26 @@ private:
                 status.changedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.changedNanoseconds)};
     }
 
+    std::optional<FileIdentity> lookAt(const std::string& name) const
+    {
+        if (EntryStatus status; !StatEntry(m_source, name, status)) {
+            return identityOf(status);
+        }
+        return std::nullopt;
+    }
+
+    // The row as logged on success.
+    void appendRow(std::vector<LogEntry>& log, const RunStep& step) const
+    {
+        AppendLogItem(log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
+                      step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
+                      step.newCreated, step.newModified);
+    }
+
     // The row as logged on success; fail() and giveTimes() settle it.
     LogEntry& addRow(const RunStep& step)
     {
-        AppendLogItem(m_result.log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
-                      step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
-                      step.newCreated, step.newModified);
+        appendRow(m_result.log, step);
         m_result.identities.emplace_back();
         m_result.reasons.emplace_back();
         return m_result.log.back();
@@ -272,6 +321,17 @@ private:
     int m_timeMode = 0;
     bool m_canSetCreation = false;
     std::int64_t m_utcOffset = 0;
+
+    // The steps told ahead, by their names' texts, and the file each old name held then.
+    struct ToldStep
+    {
+        const std::string* oldName;
+        const std::string* newName;
+        std::optional<FileIdentity> before;
+    };
+    std::vector<ToldStep> m_told;
+    std::size_t m_toldNext = 0;
+    std::vector<LogEntry> m_intent;
 };
 
 // Row by row in list order, each failing when its new name is taken at its turn.
@@ -339,6 +399,15 @@ public:
         }
     }
 
+    void ahead(std::span<const PlanStep> steps) override
+    {
+        m_ahead.clear();
+        for (const PlanStep& next : steps) {
+            m_ahead.push_back(step(next.row));
+        }
+        m_rows.convertAhead(m_ahead);
+    }
+
     bool convert(std::size_t row) override { return made(m_stepRow[row], m_rows.convert(step(row))); }
 
     void refuse(std::size_t row) override
@@ -371,8 +440,11 @@ public:
         return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
     }
 
-    // A cancel waits for a cycle that has begun to complete its turn.
-    bool stopped() const override { return m_rows.stopped() || (!m_inCycle && m_rows.cancelRequested()); }
+    // A cancel waits for a cycle that has begun to complete its turn, and for a block told ahead.
+    bool stopped() const override
+    {
+        return m_rows.stopped() || (!m_inCycle && !m_rows.inBlock() && m_rows.cancelRequested());
+    }
 
     void finished(std::size_t, RowOutcome) override
     {
@@ -515,6 +587,7 @@ private:
     const std::function<void()>& m_progress;
     std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
     std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
+    std::vector<RunStep> m_ahead;
     bool m_inCycle = false;
 };
 
