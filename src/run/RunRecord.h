@@ -20,7 +20,9 @@ namespace zenkaru {
 //                                  leaves that file at the new path
 //   > <log line>                   a row's intent, written before its file-system call: the row as
 //                                  it will be logged if the call succeeds
-//   <log line>                     the row's outcome, as the log shows it
+//   <log line>                     the row's outcome, as the log shows it. The intents of a block
+//                                  of rows may come together, their outcomes after them in the same
+//                                  order; intents left without outcomes are settled from the disk
 //   #ID\t<dev>\t<inode>\t<size>\t<modified ns>\t<changed ns>[\t<the same five of the original>]
 //                                  after a converted copy or a move to another file system: which
 //                                  file the run made at its new path, and for a copy which file it
