@@ -78,8 +78,15 @@ public:
         // must still be this file when undo deletes the copy. A step told ahead was looked at then.
         const bool told = m_toldNext < m_told.size() && m_told[m_toldNext].oldName == &step.oldName &&
                           m_told[m_toldNext].newName == &step.newName;
-        const std::optional<FileIdentity> before = told ? m_told[m_toldNext++].before : lookAt(step.oldName);
-        LogEntry& row = addRow(step);
+        std::optional<FileIdentity> before;
+        LogEntry* prepared = nullptr;
+        if (told) {
+            before = m_told[m_toldNext].before;
+            prepared = &m_told[m_toldNext++].row;
+        } else {
+            before = lookAt(step.oldName);
+        }
+        LogEntry& row = addRow(step, prepared);
         if (m_journal != nullptr && !told) {
             if (const std::error_code error = m_journal->intend(row, before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
@@ -124,8 +131,9 @@ public:
 
     // The steps convert() makes next, in this order: their intents go into the journal in one
     // write. Each old name still holds its own row's file until that row's step, since a row that
-    // takes the name runs after it. False when the journal could not be written.
-    bool convertAhead(const std::vector<RunStep>& steps)
+    // takes the name runs after it; so the file is looked at now, or taken from the caller's listing
+    // (`listed`, one per step, may be null). False when the journal could not be written.
+    bool convertAhead(const std::vector<RunStep>& steps, const std::vector<const std::optional<FileIdentity>*>& listed)
     {
         m_told.clear();
         m_toldNext = 0;
@@ -133,11 +141,15 @@ public:
             return !m_result.stopped;
         }
         m_journal->holdIntents();
+        m_rows.clear();
         for (const RunStep& step : steps) {
-            m_told.push_back({&step.oldName, &step.newName, lookAt(step.oldName)});
-            m_intent.clear();
-            appendRow(m_intent, step);
-            m_journal->intend(m_intent.back(), m_told.back().before);
+            appendRow(m_rows, step);
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            m_told.push_back({&steps[i].oldName, &steps[i].newName,
+                              listed[i] != nullptr && listed[i]->has_value() ? *listed[i] : lookAt(steps[i].oldName),
+                              std::move(m_rows[i])});
+            m_journal->intend(m_told.back().row, m_told.back().before);
         }
         if (const std::error_code error = m_journal->writeIntents()) {
             m_told.clear();
@@ -241,10 +253,15 @@ private:
                       step.newCreated, step.newModified);
     }
 
-    // The row as logged on success; fail() and giveTimes() settle it.
-    LogEntry& addRow(const RunStep& step)
+    // The row as logged on success (made already for an intent told ahead); fail() and giveTimes()
+    // settle it.
+    LogEntry& addRow(const RunStep& step, LogEntry* prepared = nullptr)
     {
-        appendRow(m_result.log, step);
+        if (prepared != nullptr) {
+            m_result.log.push_back(std::move(*prepared));
+        } else {
+            appendRow(m_result.log, step);
+        }
         m_result.identities.emplace_back();
         m_result.reasons.emplace_back();
         return m_result.log.back();
@@ -328,10 +345,11 @@ private:
         const std::string* oldName;
         const std::string* newName;
         std::optional<FileIdentity> before;
+        LogEntry row; // as its intent says
     };
     std::vector<ToldStep> m_told;
     std::size_t m_toldNext = 0;
-    std::vector<LogEntry> m_intent;
+    std::vector<LogEntry> m_rows;
 };
 
 // Row by row in list order, each failing when its new name is taken at its turn.
@@ -402,10 +420,13 @@ public:
     void ahead(std::span<const PlanStep> steps) override
     {
         m_ahead.clear();
+        m_aheadListed.clear();
+        const bool listed = m_request.listedFiles.size() == m_request.targets.size();
         for (const PlanStep& next : steps) {
             m_ahead.push_back(step(next.row));
+            m_aheadListed.push_back(listed ? &m_request.listedFiles[next.row] : nullptr);
         }
-        m_rows.convertAhead(m_ahead);
+        m_rows.convertAhead(m_ahead, m_aheadListed);
     }
 
     bool convert(std::size_t row) override { return made(m_stepRow[row], m_rows.convert(step(row))); }
@@ -588,6 +609,7 @@ private:
     std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
     std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
     std::vector<RunStep> m_ahead;
+    std::vector<const std::optional<FileIdentity>*> m_aheadListed;
     bool m_inCycle = false;
 };
 
