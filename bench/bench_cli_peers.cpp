@@ -3,7 +3,8 @@
 // optionally the zenkaru-cli of an older commit (bench/scripts/build-cli-at.sh makes one). Each
 // renames IMG_<n>.jpg to n<n>.jpg; the contenders take turns in every round, in a rotated order, on
 // the same folder, which a bare loop puts back between turns. Prints the minimum and the median of
-// the rounds, both as seconds and as ratios to the floor, and the peak memory of each child (its
+// the rounds, both as seconds and as ratios to the floor, the least CPU time (user and system, which
+// other work on a shared machine moves less than the wall clock), and the peak memory of each child (its
 // maximum resident set, the figure `/usr/bin/time -f %M` prints) per file; then the time and peak
 // memory of "list" and "preview" on the same folder.
 //
@@ -54,9 +55,19 @@ std::string numbered(const char* prefix, long i)
     return name;
 }
 
+// User and system time of this process so far.
+double cpuSecondsOfSelf()
+{
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Child
 {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system: less moved by other work on a shared machine
     long peakKilobytes = 0;
     int status = -1;
 };
@@ -93,6 +104,8 @@ Child runChild(const std::vector<std::string>& argv, const std::string& folder =
     }
     child.seconds = secondsSince(start);
     child.peakKilobytes = usage.ru_maxrss;
+    child.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     child.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return child;
 }
@@ -140,6 +153,7 @@ struct Contender
     explicit Contender(std::string text) : name(std::move(text)) {}
     std::string name;
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     long peakKilobytes = 0;
 };
 
@@ -187,10 +201,12 @@ int measure(const Options& options, long files)
     auto runOnce = [&](Contender& contender) -> bool {
         if (contender.name == "floor+stat") {
             const Clock::time_point start = Clock::now();
+            const double cpuStart = cpuSecondsOfSelf();
             if (!bareLoop(folderFd, oldNames, newNames)) {
                 return false;
             }
             contender.seconds.push_back(secondsSince(start));
+            contender.cpuSeconds.push_back(cpuSecondsOfSelf() - cpuStart);
             return true;
         }
         Child child;
@@ -216,6 +232,7 @@ int measure(const Options& options, long files)
             return false;
         }
         contender.seconds.push_back(child.seconds);
+        contender.cpuSeconds.push_back(child.cpuSeconds);
         contender.peakKilobytes = std::max(contender.peakKilobytes, child.peakKilobytes);
         return true;
     };
@@ -232,15 +249,19 @@ int measure(const Options& options, long files)
     }
 
     std::printf("\n%ld files, %d rounds\n", files, options.rounds);
-    std::printf("%-30s %9s %9s %8s %8s %10s %8s\n", "contender", "min s", "median s", "min/fl", "med/fl", "peak KB",
-                "B/file");
-    const double floorMin = *std::min_element(contenders[0].seconds.begin(), contenders[0].seconds.end());
+    std::printf("%-30s %9s %9s %8s %8s %9s %8s %10s %8s\n", "contender", "min s", "median s", "min/fl", "med/fl",
+                "min cpu s", "cpu/fl", "peak KB", "B/file");
+    const auto least = [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    };
+    const double floorMin = least(contenders[0].seconds);
     const double floorMedian = median(contenders[0].seconds);
+    const double floorCpu = least(contenders[0].cpuSeconds);
     for (const Contender& contender : contenders) {
-        const double least = *std::min_element(contender.seconds.begin(), contender.seconds.end());
-        const double middle = median(contender.seconds);
-        std::printf("%-30s %9.3f %9.3f %8.2f %8.2f %10ld %8.0f\n", contender.name.c_str(), least, middle,
-                    least / floorMin, middle / floorMedian, contender.peakKilobytes,
+        std::printf("%-30s %9.3f %9.3f %8.2f %8.2f %9.3f %8.2f %10ld %8.0f\n", contender.name.c_str(),
+                    least(contender.seconds), median(contender.seconds), least(contender.seconds) / floorMin,
+                    median(contender.seconds) / floorMedian, least(contender.cpuSeconds),
+                    least(contender.cpuSeconds) / floorCpu, contender.peakKilobytes,
                     static_cast<double>(contender.peakKilobytes) * 1024.0 / static_cast<double>(files));
     }
 
@@ -254,6 +275,7 @@ int measure(const Options& options, long files)
             }
             argv.push_back(folder);
             std::vector<double> seconds;
+            std::vector<double> cpuSeconds;
             long peak = 0;
             for (int round = 0; round < std::min(options.rounds, 3); ++round) {
                 const Child child = runChild(argv);
@@ -262,11 +284,12 @@ int measure(const Options& options, long files)
                     return 1;
                 }
                 seconds.push_back(child.seconds);
+                cpuSeconds.push_back(child.cpuSeconds);
                 peak = std::max(peak, child.peakKilobytes);
             }
-            std::printf("%-30s %9.3f %9.3f %8s %8s %10ld %8.0f\n",
+            std::printf("%-30s %9.3f %9.3f %8s %8s %9.3f %8s %10ld %8.0f\n",
                         ("zenkaru-cli " + command + (which == 0 ? "" : " (" + label(which - 1) + ")")).c_str(),
-                        *std::min_element(seconds.begin(), seconds.end()), median(seconds), "", "", peak,
+                        least(seconds), median(seconds), "", "", least(cpuSeconds), "", peak,
                         static_cast<double>(peak) * 1024.0 / static_cast<double>(files));
         }
     }

@@ -597,9 +597,15 @@ void createHistoryJournal(const ConversionRequest& request, RunJournal& journal)
 
 void printLog(const Output& output, const ConversionResult& result)
 {
+    // Written a piece at a time: the text of a large log would cost more memory than the log itself.
+    constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string buffer;
     std::string line;
     for (const LogEntry& row : result.log) {
+        if (buffer.size() >= kPieceBytes) {
+            output.out << buffer;
+            buffer.clear();
+        }
         if (!output.terminal) {
             AppendLogLine(buffer, row);
             buffer.resize(buffer.size() - 2); // "\r\n"

@@ -475,28 +475,45 @@ public:
         }
     }
 
-    // One row per target row that was handled, in list order, as it ended.
+    // One row per target row that was handled, in list order, as it ended. Each list row's log row
+    // is one of the steps' rows (its last step's, or for a cycle its move to the temporary name),
+    // settled where it is and then moved into place: the log is not copied.
     void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
     {
-        std::vector<LogEntry> log;
-        std::vector<std::optional<RowIdentity>> identities;
-        std::vector<RowFailure> reasons;
-        log.reserve(m_plan.states.size());
-        identities.reserve(m_plan.states.size());
+        std::vector<std::size_t> chosen; // per list row kept, in list order: its step row
+        chosen.reserve(m_plan.states.size());
         m_result.failures = 0;
         for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
-            std::optional<LogEntry> row = listRow(i, outcomes[i]);
-            if (!row) {
+            const std::size_t at = settleListRow(i, outcomes[i]);
+            if (at == kNone) {
                 continue;
             }
-            m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
-            identities.push_back(listIdentity(i, outcomes[i]));
-            reasons.push_back(listReason(i));
-            log.push_back(std::move(*row));
+            m_result.failures += m_result.log[at].ResultText == "ERROR" ? 1 : 0;
+            chosen.push_back(at);
         }
-        m_result.log = std::move(log);
-        m_result.identities = std::move(identities);
-        m_result.reasons = std::move(reasons);
+        // The chosen rows to the front in list order, by swaps that follow where each row now is.
+        const std::size_t count = m_result.log.size();
+        std::vector<std::size_t> where(count); // a step row's place now
+        std::vector<std::size_t> held(count);  // the step row a place holds now
+        for (std::size_t j = 0; j < count; ++j) {
+            where[j] = j;
+            held[j] = j;
+        }
+        for (std::size_t place = 0; place < chosen.size(); ++place) {
+            const std::size_t from = where[chosen[place]];
+            if (from != place) {
+                std::swap(m_result.log[place], m_result.log[from]);
+                std::swap(m_result.identities[place], m_result.identities[from]);
+                std::swap(m_result.reasons[place], m_result.reasons[from]);
+                where[held[place]] = from;
+                held[from] = held[place];
+                where[chosen[place]] = place;
+                held[place] = chosen[place];
+            }
+        }
+        m_result.log.resize(chosen.size());
+        m_result.identities.resize(chosen.size());
+        m_result.reasons.resize(chosen.size());
     }
 
 private:
@@ -565,40 +582,44 @@ private:
         return {};
     }
 
-    std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const
+    // Makes the step row that stands for list row i what the list shows, with its identity and
+    // reason; that row's index, or kNone when the list row has none. Each step row stands for one
+    // list row at most, so it may be changed in place.
+    std::size_t settleListRow(std::size_t i, RowOutcome outcome)
     {
         const bool cycled = m_temporaryRow[i] != kNone;
         // Placeholders and rows the run did not reach have no log row.
         if (m_plan.states[i] == RowState::Placeholder || (!cycled && m_stepRow[i] == kNone)) {
-            return std::nullopt;
+            return kNone;
         }
+        const std::size_t at = cycled ? m_temporaryRow[i] : m_stepRow[i];
+        std::optional<RowIdentity> identity = listIdentity(i, outcome);
+        const RowFailure reason = listReason(i);
+        LogEntry& row = m_result.log[at];
         if (!cycled) {
-            LogEntry row = m_result.log[m_stepRow[i]];
             if (outcome == RowOutcome::RolledBack) {
                 row.ResultText = "ERROR";
                 row.TimeMode = "0";
             }
-            return row;
+        } else if (outcome == RowOutcome::AtTemporaryName) {
+            // truthfully at the temporary name, whence undo takes it back
+        } else if (outcome == RowOutcome::Done) {
+            // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
+            LogEntry& last = m_result.log[m_stepRow[i]];
+            row.NewPath = std::move(last.NewPath);
+            row.TimeMode = std::move(last.TimeMode);
+            row.NewCreated = std::move(last.NewCreated);
+            row.NewModified = std::move(last.NewModified);
+        } else {
+            row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
+            row.NewCreated = newName(i).Created;
+            row.NewModified = newName(i).Modified;
+            row.ResultText = "ERROR";
+            row.TimeMode = "0";
         }
-        // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
-        LogEntry row = m_result.log[m_temporaryRow[i]];
-        if (outcome == RowOutcome::AtTemporaryName) {
-            return row; // truthfully at the temporary name, whence undo takes it back
-        }
-        if (outcome == RowOutcome::Done) {
-            const LogEntry& last = m_result.log[m_stepRow[i]];
-            row.NewPath = last.NewPath;
-            row.TimeMode = last.TimeMode;
-            row.NewCreated = last.NewCreated;
-            row.NewModified = last.NewModified;
-            return row;
-        }
-        row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
-        row.NewCreated = newName(i).Created;
-        row.NewModified = newName(i).Modified;
-        row.ResultText = "ERROR";
-        row.TimeMode = "0";
-        return row;
+        m_result.identities[at] = std::move(identity);
+        m_result.reasons[at] = reason;
+        return at;
     }
 
     const ConversionRequest& m_request;
