@@ -158,9 +158,6 @@ public:
         return true;
     }
 
-    // Inside a block whose intents are written: a cancel waits for its end.
-    bool inBlock() const { return m_toldNext < m_told.size(); }
-
     // Logs the step as failed without touching the disk, for the reason the plan gives.
     void refuse(const RunStep& step, RowState state)
     {
@@ -208,6 +205,11 @@ public:
     {
         if (m_journal == nullptr || !m_journal->isOpen()) {
             return;
+        }
+        // Stopped inside a block: its intents not carried out are taken back.
+        if (m_toldNext < m_told.size()) {
+            m_journal->withdraw(m_told.size() - m_toldNext);
+            m_told.clear();
         }
         const JournalEnd counts{
             {}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped, m_result.cancelled};
@@ -461,11 +463,8 @@ public:
         return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
     }
 
-    // A cancel waits for a cycle that has begun to complete its turn, and for a block told ahead.
-    bool stopped() const override
-    {
-        return m_rows.stopped() || (!m_inCycle && !m_rows.inBlock() && m_rows.cancelRequested());
-    }
+    // A cancel waits for a cycle that has begun to complete its turn.
+    bool stopped() const override { return m_rows.stopped() || (!m_inCycle && m_rows.cancelRequested()); }
 
     void finished(std::size_t, RowOutcome) override
     {

@@ -158,6 +158,14 @@ void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& 
     }
 }
 
+void RunJournal::withdraw(std::size_t count)
+{
+    m_buffer += kNotRunTag;
+    m_buffer += '\t';
+    appendNumber(m_buffer, static_cast<long long>(count));
+    m_buffer += "\r\n";
+}
+
 std::error_code RunJournal::writeOutcomes()
 {
     return flush();

@@ -56,6 +56,8 @@ public:
     std::error_code writeIntents();
     // The outcomes kept since the last write, written after a block's last call.
     std::error_code writeOutcomes();
+    // The last `count` intents written will not be carried out (a cancel inside a block).
+    void withdraw(std::size_t count);
     void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false,
                  const RowFailure& reason = {});
     std::error_code end(DateTime endTime, const JournalEnd& counts);

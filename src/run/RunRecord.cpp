@@ -269,6 +269,14 @@ private:
             }
             return true;
         }
+        if (line.starts_with(kNotRunTag) && line.size() > kNotRunTag.size() && line[kNotRunTag.size()] == '\t') {
+            std::size_t count = 0;
+            if (!readNumber(line.substr(kNotRunTag.size() + 1), count) || count > m_pending.size()) {
+                return false;
+            }
+            m_pending.resize(m_pending.size() - count);
+            return true;
+        }
         if (line == kFallbackTag) {
             if (!m_lastWasOutcome) {
                 return false;

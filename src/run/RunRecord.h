@@ -29,6 +29,8 @@ namespace zenkaru {
 //                                  copied; undo touches a path only while it holds that file
 //   #ERR\t<error>\t<state>          after a failed row: the system's error number (0 for none) and,
 //                                  for a row the plan refused, its state ("exists", "duplicate"...)
+//   #NOTRUN\t<n>                   the last n intents written were not carried out: a run cancelled
+//                                  inside a block of rows
 //   #FALLBACK                      after a row whose rename had to check the name first, on a file
 //                                  system that refuses no-replace renames
 //   #END\t<end time>\t<rows>\t<placeholders>\t<failures>\t<stopped>   the end marker, with the
@@ -59,6 +61,7 @@ inline constexpr std::string_view kIntentPrefix = "> ";
 inline constexpr std::string_view kIdentityTag = "#ID";
 inline constexpr std::string_view kPreTag = "#PRE";
 inline constexpr std::string_view kFallbackTag = "#FALLBACK";
+inline constexpr std::string_view kNotRunTag = "#NOTRUN";
 inline constexpr std::string_view kReasonTag = "#ERR";
 inline constexpr std::string_view kEndTag = "#END";
 inline constexpr std::string_view kUndoBeginTag = "#UNDO";

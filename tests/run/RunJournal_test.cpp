@@ -277,6 +277,7 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
         {head + a + end + end, 4},                    // two ends
         {head + "> 9 RENAME       0 x\r\n", 2},       // an intent that is no log line
         {head + a + "#END\t" + kTime + "\tx\r\n", 3}, // an end without counts
+        {head + "> " + a + "#NOTRUN\t2\r\n", 3},      // more intents taken back than were written
     };
     for (const Case& bad : cases) {
         int errorLine = 0;
