@@ -265,32 +265,35 @@ int measure(const Options& options, long files)
                     static_cast<double>(contender.peakKilobytes) * 1024.0 / static_cast<double>(files));
     }
 
-    // The commands that only read: the lists a run starts from.
+    // The commands that only read: the lists a run starts from, the builds taking turns as well.
     for (const std::string command : {"list", "preview"}) {
-        for (std::size_t which = 0; which <= options.cliBefore.size(); ++which) {
-            const std::string& program = which == 0 ? options.cli : options.cliBefore[which - 1];
-            std::vector<std::string> argv = {program, command};
-            if (command == "preview") {
-                argv.insert(argv.end(), settings.begin(), settings.end());
-            }
-            argv.push_back(folder);
-            std::vector<double> seconds;
-            std::vector<double> cpuSeconds;
-            long peak = 0;
-            for (int round = 0; round < std::min(options.rounds, 3); ++round) {
+        const std::size_t programs = options.cliBefore.size() + 1;
+        std::vector<std::vector<double>> seconds(programs);
+        std::vector<std::vector<double>> cpuSeconds(programs);
+        std::vector<long> peak(programs, 0);
+        for (int round = 0; round < std::min(options.rounds, 3); ++round) {
+            for (std::size_t which = 0; which < programs; ++which) {
+                const std::string& program = which == 0 ? options.cli : options.cliBefore[which - 1];
+                std::vector<std::string> argv = {program, command};
+                if (command == "preview") {
+                    argv.insert(argv.end(), settings.begin(), settings.end());
+                }
+                argv.push_back(folder);
                 const Child child = runChild(argv);
                 if (child.status != 0) {
                     std::fprintf(stderr, "%s %s failed: %d\n", program.c_str(), command.c_str(), child.status);
                     return 1;
                 }
-                seconds.push_back(child.seconds);
-                cpuSeconds.push_back(child.cpuSeconds);
-                peak = std::max(peak, child.peakKilobytes);
+                seconds[which].push_back(child.seconds);
+                cpuSeconds[which].push_back(child.cpuSeconds);
+                peak[which] = std::max(peak[which], child.peakKilobytes);
             }
+        }
+        for (std::size_t which = 0; which < programs; ++which) {
             std::printf("%-30s %9.3f %9.3f %8s %8s %9.3f %8s %10ld %8.0f\n",
                         ("zenkaru-cli " + command + (which == 0 ? "" : " (" + label(which - 1) + ")")).c_str(),
-                        least(seconds), median(seconds), "", "", least(cpuSeconds), "", peak,
-                        static_cast<double>(peak) * 1024.0 / static_cast<double>(files));
+                        least(seconds[which]), median(seconds[which]), "", "", least(cpuSeconds[which]), "",
+                        peak[which], static_cast<double>(peak[which]) * 1024.0 / static_cast<double>(files));
         }
     }
     std::fflush(stdout);

@@ -318,7 +318,8 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const Session& sessio
 }
 
 // The target rows with their dates, read only when a date token, the order or the time option needs
-// them, in the order --order asks for: NAMEs given keep theirs unless it is given.
+// them, in the order --order asks for: NAMEs given keep theirs unless it is given. Which file each
+// row is, only for a run.
 struct DatedTargets
 {
     std::vector<FileEntry> rows;
@@ -326,10 +327,10 @@ struct DatedTargets
     ListedFiles listed;          // which file each row was in the listing
 };
 
-DatedTargets datedTargetRows(const CommandLine& line, const Session& session)
+DatedTargets datedTargetRows(const CommandLine& line, const Session& session, bool withListedFiles = false)
 {
     DatedTargets targets;
-    targets.rows = targetRows(line, session, &targets.listed);
+    targets.rows = targetRows(line, session, withListedFiles ? &targets.listed : nullptr);
     const TextOrder textOrder = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
     if (line.operands.size() > 1 && (line.order == "name" || line.order == "natural")) {
         SortByName(targets.rows, textOrder);
@@ -639,7 +640,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     // between the listing and the run.
     FolderLocks locks;
     lockFolders(locks, {absoluteFolder(folder), absoluteFolder(destination)}, line.wait);
-    DatedTargets targets = datedTargetRows(line, session);
+    DatedTargets targets = datedTargetRows(line, session, true);
     if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
