@@ -17,6 +17,9 @@ packages+=(exfat-fuse exfatprogs)
 # Shooting dates of photos: the exiv2 library, and the exiv2 and exiftool commands the benchmark
 # measures it against.
 packages+=(libexiv2-dev exiv2 libimage-exiftool-perl)
+# The peers the command line's run is measured against (perl rename, mmv), and GNU time for the
+# peak memory of each; all small.
+packages+=(rename mmv time)
 packages+=("$@")
 
 missing=()

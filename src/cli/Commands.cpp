@@ -15,6 +15,7 @@
 #include "engine/SettingsFields.h"
 #include "cli/ShownText.h"
 #include "engine/FormRules.h"
+#include "engine/NameSet.h"
 #include "engine/NameTokens.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
@@ -209,22 +210,61 @@ void requireFolder(const std::string& folder, const char* emptyMessage)
     }
 }
 
-// Every entry of a folder that passes the filter, in enumeration order.
+// Which file each listed entry was, found again by its name however the rows are ordered since: the
+// run records these rather than look at every file once more. Found by the name's hash, which only
+// one listed name may have; the rows asked for are the listing's own.
+class ListedFiles final
+{
+public:
+    void add(const std::vector<FileEntry>& rows, const std::vector<ListedFile>& files)
+    {
+        for (std::size_t i = 0; i < rows.size() && i < files.size(); ++i) {
+            m_byHash.emplace_back(HashName(rows[i].Name), m_files.size());
+            m_files.push_back(files[i]);
+        }
+        std::sort(m_byHash.begin(), m_byHash.end());
+    }
+
+    std::optional<FileIdentity> find(const std::string& name) const
+    {
+        const std::uint64_t hash = HashName(name);
+        const auto first = std::lower_bound(m_byHash.begin(), m_byHash.end(), std::pair(hash, std::size_t{0}));
+        if (name.empty() || first == m_byHash.end() || first->first != hash ||
+            (first + 1 != m_byHash.end() && (first + 1)->first == hash)) {
+            return std::nullopt;
+        }
+        const ListedFile& file = m_files[first->second];
+        return FileIdentity{file.device, file.inode, file.size, file.modifiedNanoseconds, file.changedNanoseconds};
+    }
+
+private:
+    std::vector<std::pair<std::uint64_t, std::size_t>> m_byHash;
+    std::vector<ListedFile> m_files;
+};
+
+// Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
+// `listed` when given.
 std::vector<FileEntry> listFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                                  bool showHidden = true)
+                                  bool showHidden = true, ListedFiles* listed = nullptr)
 {
     std::vector<FileEntry> rows;
-    if (const std::error_code error = ListOldFolder(folder, extFilter, showFolders, rows, showHidden)) {
+    std::vector<ListedFile> files;
+    if (const std::error_code error =
+            ListOldFolder(folder, extFilter, showFolders, rows, showHidden, listed != nullptr ? &files : nullptr)) {
         throw CommandError{aboutFile(folder, "フォルダを読み込めません。", error)};
+    }
+    if (listed != nullptr) {
+        listed->add(rows, files);
     }
     return rows;
 }
 
 // The source list in ascending order of the name column, compared as the window's column sort does.
-std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session)
+std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session,
+                                        ListedFiles* listed = nullptr)
 {
     std::vector<FileEntry> rows =
-        listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden);
+        listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden, listed);
     SortByName(rows, session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     return rows;
 }
@@ -250,13 +290,13 @@ std::pair<std::string, std::string> requireFolders(const CommandLine& line)
 
 // The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
 // the filter, as the user could have listed it with another one.
-std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session)
+std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session, ListedFiles* listed = nullptr)
 {
     const std::string& folder = line.operands.front();
     if (line.operands.size() == 1) {
-        return sortedSourceList(folder, session);
+        return sortedSourceList(folder, session, listed);
     }
-    const std::vector<FileEntry> entries = listFolder(folder, "*", true);
+    const std::vector<FileEntry> entries = listFolder(folder, "*", true, true, listed);
     std::vector<FileEntry> targets;
     std::set<std::string> named;
     for (auto name = line.operands.begin() + 1; name != line.operands.end(); ++name) {
@@ -278,16 +318,19 @@ std::vector<FileEntry> targetRows(const CommandLine& line, const Session& sessio
 }
 
 // The target rows with their dates, read only when a date token, the order or the time option needs
-// them, in the order --order asks for: NAMEs given keep theirs unless it is given.
+// them, in the order --order asks for: NAMEs given keep theirs unless it is given. Which file each
+// row is, only for a run.
 struct DatedTargets
 {
     std::vector<FileEntry> rows;
     std::vector<RowDates> dates; // empty when nothing needs them
+    ListedFiles listed;          // which file each row was in the listing
 };
 
-DatedTargets datedTargetRows(const CommandLine& line, const Session& session)
+DatedTargets datedTargetRows(const CommandLine& line, const Session& session, bool withListedFiles = false)
 {
-    DatedTargets targets{targetRows(line, session), {}};
+    DatedTargets targets;
+    targets.rows = targetRows(line, session, withListedFiles ? &targets.listed : nullptr);
     const TextOrder textOrder = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
     if (line.operands.size() > 1 && (line.order == "name" || line.order == "natural")) {
         SortByName(targets.rows, textOrder);
@@ -302,6 +345,7 @@ DatedTargets datedTargetRows(const CommandLine& line, const Session& session)
     if (session.extra.takenOrder) {
         const std::vector<int> order = ShootingDateOrder(targets.rows, targets.dates, session.extra.naturalOrder);
         DatedTargets sorted;
+        sorted.listed = std::move(targets.listed);
         for (const int i : order) {
             sorted.rows.push_back(std::move(targets.rows[i]));
             sorted.dates.push_back(targets.dates[i]);
@@ -554,9 +598,15 @@ void createHistoryJournal(const ConversionRequest& request, RunJournal& journal)
 
 void printLog(const Output& output, const ConversionResult& result)
 {
+    // Written a piece at a time: the text of a large log would cost more memory than the log itself.
+    constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string buffer;
     std::string line;
     for (const LogEntry& row : result.log) {
+        if (buffer.size() >= kPieceBytes) {
+            output.out << buffer;
+            buffer.clear();
+        }
         if (!output.terminal) {
             AppendLogLine(buffer, row);
             buffer.resize(buffer.size() - 2); // "\r\n"
@@ -586,12 +636,21 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const auto [folder, destination] = requireFolders(line);
 
     ConversionRequest request;
-    DatedTargets targets = datedTargetRows(line, session);
+    // The folders are locked before they are listed, so that no other run or undo changes them
+    // between the listing and the run.
+    FolderLocks locks;
+    lockFolders(locks, {absoluteFolder(folder), absoluteFolder(destination)}, line.wait);
+    DatedTargets targets = datedTargetRows(line, session, true);
     if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
     const NewTimes times = appliedTimes(session);
     request.newNames = newNameList(targets, line, session, times);
+    request.listedFiles.reserve(targets.rows.size());
+    for (const FileEntry& row : targets.rows) {
+        request.listedFiles.push_back(targets.listed.find(row.Name));
+    }
+    targets.listed = {};
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
@@ -609,8 +668,6 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     }
     request.safeOrder = !line.strictOrder;
 
-    FolderLocks locks;
-    lockFolders(locks, {request.sourceFolder, request.destinationFolder}, line.wait);
     RunJournal journal;
     if (line.logFile) {
         createLogJournal(line, request, journal);

@@ -91,7 +91,19 @@ std::vector<RowOutcome> CarryOutPlan(const RunPlan& plan, PlanSteps& steps)
 {
     std::vector<RowOutcome> outcomes(plan.states.size(), RowOutcome::NotRun);
     Cycle cycle(outcomes, steps);
-    for (const PlanStep& step : plan.steps) {
+    std::size_t toldUntil = 0;
+    const auto plain = [](const PlanStep& step) {
+        return step.kind == StepKind::Convert || step.kind == StepKind::Keep;
+    };
+    for (std::size_t index = 0; index < plan.steps.size(); ++index) {
+        const PlanStep& step = plan.steps[index];
+        if (!cycle.open() && index >= toldUntil && plain(step) && !steps.stopped()) {
+            toldUntil = index;
+            while (toldUntil < plan.steps.size() && toldUntil - index < kStepsAhead && plain(plan.steps[toldUntil])) {
+                ++toldUntil;
+            }
+            steps.ahead(std::span(plan.steps).subspan(index, toldUntil - index));
+        }
         if (steps.stopped()) {
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zenkaru {
@@ -24,6 +25,10 @@ class PlanSteps
 public:
     virtual ~PlanSteps() = default;
 
+    // The Convert and Keep steps that come next outside any cycle, each to be made by convert() in
+    // this order unless the work stops first: a run writes their intents at once.
+    virtual void ahead(std::span<const PlanStep> steps) { (void)steps; }
+
     // The row's Convert or Keep step.
     virtual bool convert(std::size_t row) = 0;
     // A row of a broken cycle: its new name stays taken, so it fails without touching the disk.
@@ -39,6 +44,9 @@ public:
     // The row's outcome is settled.
     virtual void finished(std::size_t row, RowOutcome outcome) = 0;
 };
+
+// How many plain steps ahead() is told of at a time.
+inline constexpr std::size_t kStepsAhead = 256;
 
 // Carries out the plan's steps in order, one outcome per row of the plan. A cycle turns whole or not
 // at all: when one of its steps fails, the rows it has converted go back, and so does its first row

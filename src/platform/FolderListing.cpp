@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "platform/FileAttributes.h"
 #include "platform/FileTimes.h"
@@ -160,9 +161,12 @@ std::error_code CheckFolder(const std::string& path)
 }
 
 std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                              std::vector<FileEntry>& rows, bool showHidden)
+                              std::vector<FileEntry>& rows, bool showHidden, std::vector<ListedFile>* files)
 {
     rows.clear();
+    if (files != nullptr) {
+        files->clear();
+    }
     // Paths are folder + "/" + name, so an empty folder text stands for the root.
     DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
     if (dir == nullptr) {
@@ -193,7 +197,8 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
 
         struct statx info = {};
         if (::statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) {
+                    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+                    &info) != 0) {
             continue; // gone since readdir
         }
         bool linkToFolder = false;
@@ -223,6 +228,11 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         }
         row.Created = timeText(created, utcOffset);
         row.Modified = timeText(modified, utcOffset);
+        if (files != nullptr) {
+            files->push_back({makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
+                              info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
+                              info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec});
+        }
     }
     ::closedir(dir);
     return {};

@@ -2,6 +2,7 @@
 
 #include "types/FileEntry.h"
 
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,10 +17,22 @@ namespace zenkaru {
 std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
                                      bool showHidden = true);
 
+// Which file a listed row is, from the statx the listing makes anyway: a run that follows at once
+// need not look at each file again.
+struct ListedFile
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+};
+
 // The same listing into `rows` (replacing what they held), with the system's reason when the
-// folder cannot be opened; `rows` is empty then.
+// folder cannot be opened; `rows` is empty then. `files`, when given, gets one ListedFile per row.
 std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                              std::vector<FileEntry>& rows, bool showHidden = true);
+                              std::vector<FileEntry>& rows, bool showHidden = true,
+                              std::vector<ListedFile>* files = nullptr);
 
 // The names of every entry of a folder whatever its kind ("." and ".." left out): all that a new
 // name can collide with. `names` is replaced; the error is the system's reason when the folder

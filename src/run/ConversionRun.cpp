@@ -1,6 +1,7 @@
 #include "run/ConversionRun.h"
 
 #include <cmath>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -73,18 +74,25 @@ public:
     // not be written; the run must then stop (the result says so).
     bool convert(const RunStep& step)
     {
-        LogEntry& row = addRow(step);
-        // Which file the old name holds now: it settles a killed run's last row, and a copy's
-        // original must still be this file when undo deletes the copy.
+        // Which file the old name holds now: it settles a killed run's rows, and a copy's original
+        // must still be this file when undo deletes the copy. A step told ahead was looked at then.
+        const bool told = m_toldNext < m_told.size() && m_told[m_toldNext].oldName == &step.oldName &&
+                          m_told[m_toldNext].newName == &step.newName;
         std::optional<FileIdentity> before;
-        if (EntryStatus status; !StatEntry(m_source, step.oldName, status)) {
-            before = identityOf(status);
+        LogEntry* prepared = nullptr;
+        if (told) {
+            before = m_told[m_toldNext].before;
+            prepared = &m_told[m_toldNext++].row;
+        } else {
+            before = lookAt(step.oldName);
         }
-        if (m_journal != nullptr) {
+        LogEntry& row = addRow(step, prepared);
+        if (m_journal != nullptr && !told) {
             if (const std::error_code error = m_journal->intend(row, before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.log.pop_back();
                 m_result.identities.pop_back();
+                m_result.reasons.pop_back();
                 return stop(error);
             }
         }
@@ -110,6 +118,42 @@ public:
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
             m_journal->outcome(row, journaled, withoutFlag, m_result.reasons.back());
+            // The block's outcomes in one write after its last call; the row itself is done and
+            // logged whatever becomes of that write, but the run goes no further without it.
+            if (told && m_toldNext == m_told.size()) {
+                if (const std::error_code error = m_journal->writeOutcomes()) {
+                    stop(error);
+                }
+            }
+        }
+        return true;
+    }
+
+    // The steps convert() makes next, in this order: their intents go into the journal in one
+    // write. Each old name still holds its own row's file until that row's step, since a row that
+    // takes the name runs after it; so the file is looked at now, or taken from the caller's listing
+    // (`listed`, one per step, may be null). False when the journal could not be written.
+    bool convertAhead(const std::vector<RunStep>& steps, const std::vector<const std::optional<FileIdentity>*>& listed)
+    {
+        m_told.clear();
+        m_toldNext = 0;
+        if (m_journal == nullptr || m_result.stopped) {
+            return !m_result.stopped;
+        }
+        m_journal->holdIntents();
+        m_rows.clear();
+        for (const RunStep& step : steps) {
+            appendRow(m_rows, step);
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            m_told.push_back({&steps[i].oldName, &steps[i].newName,
+                              listed[i] != nullptr && listed[i]->has_value() ? *listed[i] : lookAt(steps[i].oldName),
+                              std::move(m_rows[i])});
+            m_journal->intend(m_told.back().row, m_told.back().before);
+        }
+        if (const std::error_code error = m_journal->writeIntents()) {
+            m_told.clear();
+            return stop(error);
         }
         return true;
     }
@@ -162,6 +206,11 @@ public:
         if (m_journal == nullptr || !m_journal->isOpen()) {
             return;
         }
+        // Stopped inside a block: its intents not carried out are taken back.
+        if (m_toldNext < m_told.size()) {
+            m_journal->withdraw(m_told.size() - m_toldNext);
+            m_told.clear();
+        }
         const JournalEnd counts{
             {}, m_result.rows, m_result.placeholders, m_result.failures, m_result.stopped, m_result.cancelled};
         if (const std::error_code error = m_journal->end(Clock::now(), counts); error && !m_result.stopped) {
@@ -190,12 +239,31 @@ private:
                 status.changedSeconds * 1'000'000'000 + static_cast<std::int64_t>(status.changedNanoseconds)};
     }
 
-    // The row as logged on success; fail() and giveTimes() settle it.
-    LogEntry& addRow(const RunStep& step)
+    std::optional<FileIdentity> lookAt(const std::string& name) const
     {
-        AppendLogItem(m_result.log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
+        if (EntryStatus status; !StatEntry(m_source, name, status)) {
+            return identityOf(status);
+        }
+        return std::nullopt;
+    }
+
+    // The row as logged on success.
+    void appendRow(std::vector<LogEntry>& log, const RunStep& step) const
+    {
+        AppendLogItem(log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
                       step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
                       step.newCreated, step.newModified);
+    }
+
+    // The row as logged on success (made already for an intent told ahead); fail() and giveTimes()
+    // settle it.
+    LogEntry& addRow(const RunStep& step, LogEntry* prepared = nullptr)
+    {
+        if (prepared != nullptr) {
+            m_result.log.push_back(std::move(*prepared));
+        } else {
+            appendRow(m_result.log, step);
+        }
         m_result.identities.emplace_back();
         m_result.reasons.emplace_back();
         return m_result.log.back();
@@ -272,6 +340,18 @@ private:
     int m_timeMode = 0;
     bool m_canSetCreation = false;
     std::int64_t m_utcOffset = 0;
+
+    // The steps told ahead, by their names' texts, and the file each old name held then.
+    struct ToldStep
+    {
+        const std::string* oldName;
+        const std::string* newName;
+        std::optional<FileIdentity> before;
+        LogEntry row; // as its intent says
+    };
+    std::vector<ToldStep> m_told;
+    std::size_t m_toldNext = 0;
+    std::vector<LogEntry> m_rows;
 };
 
 // Row by row in list order, each failing when its new name is taken at its turn.
@@ -339,6 +419,18 @@ public:
         }
     }
 
+    void ahead(std::span<const PlanStep> steps) override
+    {
+        m_ahead.clear();
+        m_aheadListed.clear();
+        const bool listed = m_request.listedFiles.size() == m_request.targets.size();
+        for (const PlanStep& next : steps) {
+            m_ahead.push_back(step(next.row));
+            m_aheadListed.push_back(listed ? &m_request.listedFiles[next.row] : nullptr);
+        }
+        m_rows.convertAhead(m_ahead, m_aheadListed);
+    }
+
     bool convert(std::size_t row) override { return made(m_stepRow[row], m_rows.convert(step(row))); }
 
     void refuse(std::size_t row) override
@@ -382,28 +474,45 @@ public:
         }
     }
 
-    // One row per target row that was handled, in list order, as it ended.
+    // One row per target row that was handled, in list order, as it ended. Each list row's log row
+    // is one of the steps' rows (its last step's, or for a cycle its move to the temporary name),
+    // settled where it is and then moved into place: the log is not copied.
     void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
     {
-        std::vector<LogEntry> log;
-        std::vector<std::optional<RowIdentity>> identities;
-        std::vector<RowFailure> reasons;
-        log.reserve(m_plan.states.size());
-        identities.reserve(m_plan.states.size());
+        std::vector<std::size_t> chosen; // per list row kept, in list order: its step row
+        chosen.reserve(m_plan.states.size());
         m_result.failures = 0;
         for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
-            std::optional<LogEntry> row = listRow(i, outcomes[i]);
-            if (!row) {
+            const std::size_t at = settleListRow(i, outcomes[i]);
+            if (at == kNone) {
                 continue;
             }
-            m_result.failures += row->ResultText == "ERROR" ? 1 : 0;
-            identities.push_back(listIdentity(i, outcomes[i]));
-            reasons.push_back(listReason(i));
-            log.push_back(std::move(*row));
+            m_result.failures += m_result.log[at].ResultText == "ERROR" ? 1 : 0;
+            chosen.push_back(at);
         }
-        m_result.log = std::move(log);
-        m_result.identities = std::move(identities);
-        m_result.reasons = std::move(reasons);
+        // The chosen rows to the front in list order, by swaps that follow where each row now is.
+        const std::size_t count = m_result.log.size();
+        std::vector<std::size_t> where(count); // a step row's place now
+        std::vector<std::size_t> held(count);  // the step row a place holds now
+        for (std::size_t j = 0; j < count; ++j) {
+            where[j] = j;
+            held[j] = j;
+        }
+        for (std::size_t place = 0; place < chosen.size(); ++place) {
+            const std::size_t from = where[chosen[place]];
+            if (from != place) {
+                std::swap(m_result.log[place], m_result.log[from]);
+                std::swap(m_result.identities[place], m_result.identities[from]);
+                std::swap(m_result.reasons[place], m_result.reasons[from]);
+                where[held[place]] = from;
+                held[from] = held[place];
+                where[chosen[place]] = place;
+                held[place] = chosen[place];
+            }
+        }
+        m_result.log.resize(chosen.size());
+        m_result.identities.resize(chosen.size());
+        m_result.reasons.resize(chosen.size());
     }
 
 private:
@@ -472,40 +581,44 @@ private:
         return {};
     }
 
-    std::optional<LogEntry> listRow(std::size_t i, RowOutcome outcome) const
+    // Makes the step row that stands for list row i what the list shows, with its identity and
+    // reason; that row's index, or kNone when the list row has none. Each step row stands for one
+    // list row at most, so it may be changed in place.
+    std::size_t settleListRow(std::size_t i, RowOutcome outcome)
     {
         const bool cycled = m_temporaryRow[i] != kNone;
         // Placeholders and rows the run did not reach have no log row.
         if (m_plan.states[i] == RowState::Placeholder || (!cycled && m_stepRow[i] == kNone)) {
-            return std::nullopt;
+            return kNone;
         }
+        const std::size_t at = cycled ? m_temporaryRow[i] : m_stepRow[i];
+        std::optional<RowIdentity> identity = listIdentity(i, outcome);
+        const RowFailure reason = listReason(i);
+        LogEntry& row = m_result.log[at];
         if (!cycled) {
-            LogEntry row = m_result.log[m_stepRow[i]];
             if (outcome == RowOutcome::RolledBack) {
                 row.ResultText = "ERROR";
                 row.TimeMode = "0";
             }
-            return row;
+        } else if (outcome == RowOutcome::AtTemporaryName) {
+            // truthfully at the temporary name, whence undo takes it back
+        } else if (outcome == RowOutcome::Done) {
+            // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
+            LogEntry& last = m_result.log[m_stepRow[i]];
+            row.NewPath = std::move(last.NewPath);
+            row.TimeMode = std::move(last.TimeMode);
+            row.NewCreated = std::move(last.NewCreated);
+            row.NewModified = std::move(last.NewModified);
+        } else {
+            row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
+            row.NewCreated = newName(i).Created;
+            row.NewModified = newName(i).Modified;
+            row.ResultText = "ERROR";
+            row.TimeMode = "0";
         }
-        // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
-        LogEntry row = m_result.log[m_temporaryRow[i]];
-        if (outcome == RowOutcome::AtTemporaryName) {
-            return row; // truthfully at the temporary name, whence undo takes it back
-        }
-        if (outcome == RowOutcome::Done) {
-            const LogEntry& last = m_result.log[m_stepRow[i]];
-            row.NewPath = last.NewPath;
-            row.TimeMode = last.TimeMode;
-            row.NewCreated = last.NewCreated;
-            row.NewModified = last.NewModified;
-            return row;
-        }
-        row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
-        row.NewCreated = newName(i).Created;
-        row.NewModified = newName(i).Modified;
-        row.ResultText = "ERROR";
-        row.TimeMode = "0";
-        return row;
+        m_result.identities[at] = std::move(identity);
+        m_result.reasons[at] = reason;
+        return at;
     }
 
     const ConversionRequest& m_request;
@@ -515,6 +628,8 @@ private:
     const std::function<void()>& m_progress;
     std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
     std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
+    std::vector<RunStep> m_ahead;
+    std::vector<const std::optional<FileIdentity>*> m_aheadListed;
     bool m_inCycle = false;
 };
 

@@ -26,6 +26,10 @@ struct ConversionRequest
 {
     std::vector<FileEntry> targets;
     std::vector<NewNameEntry> newNames; // row i belongs to targets[i]
+    // Which file each target row was when the caller listed the folder, under the run's folder locks
+    // (the command line): the run records these instead of looking at each file again. Empty, or
+    // nullopt for a row: the run looks at the file itself.
+    std::vector<std::optional<FileIdentity>> listedFiles;
     std::string sourceFolder;
     std::string destinationFolder;
     ConversionOperation operation = opCopy;

@@ -67,6 +67,7 @@ std::error_code RunJournal::create(const std::string& path, AppendFile::Create h
     m_path = path;
     m_buffer.clear();
     m_rowsSinceSync = 0;
+    m_holding = false;
     return m_file.create(path, how, wait);
 }
 
@@ -104,12 +105,37 @@ std::error_code RunJournal::intend(const LogEntry& row, const std::optional<File
     }
     m_buffer += kIntentPrefix;
     AppendLogLine(m_buffer, row);
+    if (m_holding) {
+        ++m_rowsSinceSync;
+        return {};
+    }
     if (const std::error_code error = flush()) {
         // The row will not be done, so its intent must not reach the journal later.
         m_buffer.resize(before);
         return error;
     }
     if (++m_rowsSinceSync >= kRowsBetweenSyncs) {
+        m_rowsSinceSync = 0;
+        return requestSync();
+    }
+    return {};
+}
+
+void RunJournal::holdIntents()
+{
+    m_holding = true;
+    m_heldFrom = m_buffer.size();
+}
+
+std::error_code RunJournal::writeIntents()
+{
+    m_holding = false;
+    if (const std::error_code error = flush()) {
+        // The rows will not be done, so their intents must not reach the journal later.
+        m_buffer.resize(m_heldFrom);
+        return error;
+    }
+    if (m_rowsSinceSync >= kRowsBetweenSyncs) {
         m_rowsSinceSync = 0;
         return requestSync();
     }
@@ -132,8 +158,22 @@ void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& 
     }
 }
 
+void RunJournal::withdraw(std::size_t count)
+{
+    m_buffer += kNotRunTag;
+    m_buffer += '\t';
+    appendNumber(m_buffer, static_cast<long long>(count));
+    m_buffer += "\r\n";
+}
+
+std::error_code RunJournal::writeOutcomes()
+{
+    return flush();
+}
+
 std::error_code RunJournal::end(DateTime endTime, const JournalEnd& counts)
 {
+    const std::size_t outcomes = m_buffer.size();
     m_buffer += kEndTag;
     m_buffer += '\t';
     m_buffer += FormatDateTimeText(endTime);
@@ -151,6 +191,12 @@ std::error_code RunJournal::end(DateTime endTime, const JournalEnd& counts)
         return error;
     }
     if (const std::error_code error = flush()) {
+        // The end marker alone may still fit: the rows whose outcomes it leaves out are settled from
+        // the disk, and the run reads as stopped rather than cut short.
+        if (outcomes != 0) {
+            m_buffer.erase(0, outcomes);
+            flush();
+        }
         m_file.close();
         return error;
     }

@@ -20,10 +20,13 @@ namespace zenkaru {
 // file is touched, and hands it to ExecuteConversion.
 //
 // Each row's intent goes to the kernel before the row's file-system call. Its outcome follows in
-// the same write() as the next row's intent, or with the end marker: before any later call, so a
-// killed process leaves every call it made recorded, and at most the outcome of its last row to be
-// settled from the disk. The data is flushed to disk every few thousand rows, by a thread of its own
-// so that the run does not wait for the disk, and at the end before the run returns.
+// the same write() as the next intent, or with the end marker: before any later call, so a killed
+// process leaves every call it made recorded. The intents of a block of rows (PlanSteps::ahead) go
+// in one write() before the block's first call, and their outcomes in the write after its last:
+// a process killed inside a block leaves the outcomes of that block's rows to be settled from the
+// disk, each by which path holds the file its intent named. The data is flushed to disk every few
+// thousand rows, by a thread of its own so that the run does not wait for the disk, and at the end
+// before the run returns.
 class RunJournal final
 {
 public:
@@ -47,6 +50,14 @@ public:
                           const std::string& destinationFolder);
     // `before`: the file at the row's old path, by which a killed run's last row is settled.
     std::error_code intend(const LogEntry& row, const std::optional<FileIdentity>& before = std::nullopt);
+    // A block: holdIntents(), intend() per row (kept, not written), then writeIntents() before the
+    // first row's call. On failure none of the block's intents reaches the journal.
+    void holdIntents();
+    std::error_code writeIntents();
+    // The outcomes kept since the last write, written after a block's last call.
+    std::error_code writeOutcomes();
+    // The last `count` intents written will not be carried out (a cancel inside a block).
+    void withdraw(std::size_t count);
     void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false,
                  const RowFailure& reason = {});
     std::error_code end(DateTime endTime, const JournalEnd& counts);
@@ -61,6 +72,8 @@ private:
     std::string m_path;
     std::string m_buffer;
     int m_rowsSinceSync = 0;
+    bool m_holding = false;
+    std::size_t m_heldFrom = 0; // where the held intents begin in the buffer
 
     std::thread m_syncer;
     std::mutex m_mutex;

@@ -1,6 +1,7 @@
 #include "run/RunRecord.h"
 
 #include <charconv>
+#include <deque>
 #include <sys/stat.h>
 
 #include "platform/FileDescriptor.h"
@@ -210,10 +211,13 @@ private:
             if (!intent || m_record.end) {
                 return false;
             }
-            settlePending();
-            m_pending = std::move(intent);
-            m_pendingIdentity = m_pre;
+            // A block's intents come together, their outcomes after them in the same order.
+            if (m_lastWasOutcome) {
+                settlePending();
+            }
+            m_pending.push_back({std::move(*intent), m_pre});
             m_pre.reset();
+            m_lastWasOutcome = false;
             return true;
         }
         if (line.starts_with(kEndTag)) {
@@ -239,7 +243,7 @@ private:
         }
         if (line.starts_with(kIdentityTag)) {
             RowIdentity identity;
-            if (!readIdentity(line, identity) || m_pending || !m_lastWasOutcome) {
+            if (!readIdentity(line, identity) || !m_lastWasOutcome) {
                 return false;
             }
             if (!m_countOnly) {
@@ -250,7 +254,7 @@ private:
         if (line.starts_with(kReasonTag) && line.size() > kReasonTag.size() && line[kReasonTag.size()] == '\t') {
             const std::vector<std::string_view> fields = splitTabs(line);
             int error = 0;
-            if (fields.size() < 3 || !readNumber(fields[1], error) || m_pending || !m_lastWasOutcome) {
+            if (fields.size() < 3 || !readNumber(fields[1], error) || !m_lastWasOutcome) {
                 return false;
             }
             if (!m_countOnly) {
@@ -265,8 +269,16 @@ private:
             }
             return true;
         }
+        if (line.starts_with(kNotRunTag) && line.size() > kNotRunTag.size() && line[kNotRunTag.size()] == '\t') {
+            std::size_t count = 0;
+            if (!readNumber(line.substr(kNotRunTag.size() + 1), count) || count > m_pending.size()) {
+                return false;
+            }
+            m_pending.resize(m_pending.size() - count);
+            return true;
+        }
         if (line == kFallbackTag) {
-            if (m_pending || !m_lastWasOutcome) {
+            if (!m_lastWasOutcome) {
                 return false;
             }
             if (!m_countOnly) {
@@ -281,19 +293,23 @@ private:
         if (!row || m_record.end) {
             return false;
         }
-        // A row that never reached the disk (a name that would leave its folder) has no intent.
-        if (m_pending && !sameRow(*m_pending, *row)) {
+        // A row that never reached the disk (a name that would leave its folder) has no intent; it
+        // comes after the outcomes of every intent written before it.
+        if (!m_pending.empty() && !sameRow(m_pending.front().row, *row)) {
             return false;
         }
+        std::optional<FileIdentity> before;
+        if (!m_pending.empty()) {
+            before = m_pending.front().before;
+            m_pending.pop_front();
+        }
         // A rename keeps its file: the one its intent named, unless an #ID line says otherwise.
-        const bool renamed = m_pending && row->Operation != "0" && row->ResultText != "ERROR";
-        m_pending.reset();
+        const bool renamed = before && row->Operation != "0" && row->ResultText != "ERROR";
         m_pre.reset();
         addRow(std::move(*row));
-        if (renamed && m_pendingIdentity && !m_countOnly) {
-            m_record.identities.back() = RowIdentity{*m_pendingIdentity, std::nullopt};
+        if (renamed && !m_countOnly) {
+            m_record.identities.back() = RowIdentity{*before, std::nullopt};
         }
-        m_pendingIdentity.reset();
         m_lastWasOutcome = true;
         return true;
     }
@@ -311,30 +327,35 @@ private:
         m_record.reasons.emplace_back();
     }
 
+    // Intents left without outcomes, in the order written.
     void settlePending()
     {
-        if (m_pending) {
+        for (Pending& pending : m_pending) {
             if (m_countOnly) {
                 ++m_record.countedRows;
-                m_record.countedFailures += rowWasDone(*m_pending, m_pendingIdentity) ? 0 : 1;
+                m_record.countedFailures += rowWasDone(pending.row, pending.before) ? 0 : 1;
             } else {
                 m_record.unfinished.push_back(m_record.rows.size());
-                m_record.unfinishedIdentity.push_back(m_pendingIdentity);
-                m_record.rows.push_back(std::move(*m_pending));
+                m_record.unfinishedIdentity.push_back(pending.before);
+                m_record.rows.push_back(std::move(pending.row));
                 m_record.identities.emplace_back();
                 m_record.fallback.push_back(false);
                 m_record.reasons.emplace_back();
             }
-            m_pending.reset();
         }
+        m_pending.clear();
         m_lastWasOutcome = false;
     }
 
     RunRecord& m_record;
     bool m_countOnly;
     int m_lineNumber = 0;
-    std::optional<LogEntry> m_pending;
-    std::optional<FileIdentity> m_pendingIdentity;
+    struct Pending
+    {
+        LogEntry row;
+        std::optional<FileIdentity> before; // the file its old path held just before
+    };
+    std::deque<Pending> m_pending;
     std::optional<FileIdentity> m_pre;
     bool m_lastWasOutcome = false;
 };

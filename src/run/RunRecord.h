@@ -20,13 +20,17 @@ namespace zenkaru {
 //                                  leaves that file at the new path
 //   > <log line>                   a row's intent, written before its file-system call: the row as
 //                                  it will be logged if the call succeeds
-//   <log line>                     the row's outcome, as the log shows it
+//   <log line>                     the row's outcome, as the log shows it. The intents of a block
+//                                  of rows may come together, their outcomes after them in the same
+//                                  order; intents left without outcomes are settled from the disk
 //   #ID\t<dev>\t<inode>\t<size>\t<modified ns>\t<changed ns>[\t<the same five of the original>]
 //                                  after a converted copy or a move to another file system: which
 //                                  file the run made at its new path, and for a copy which file it
 //                                  copied; undo touches a path only while it holds that file
 //   #ERR\t<error>\t<state>          after a failed row: the system's error number (0 for none) and,
 //                                  for a row the plan refused, its state ("exists", "duplicate"...)
+//   #NOTRUN\t<n>                   the last n intents written were not carried out: a run cancelled
+//                                  inside a block of rows
 //   #FALLBACK                      after a row whose rename had to check the name first, on a file
 //                                  system that refuses no-replace renames
 //   #END\t<end time>\t<rows>\t<placeholders>\t<failures>\t<stopped>   the end marker, with the
@@ -57,6 +61,7 @@ inline constexpr std::string_view kIntentPrefix = "> ";
 inline constexpr std::string_view kIdentityTag = "#ID";
 inline constexpr std::string_view kPreTag = "#PRE";
 inline constexpr std::string_view kFallbackTag = "#FALLBACK";
+inline constexpr std::string_view kNotRunTag = "#NOTRUN";
 inline constexpr std::string_view kReasonTag = "#ERR";
 inline constexpr std::string_view kEndTag = "#END";
 inline constexpr std::string_view kUndoBeginTag = "#UNDO";

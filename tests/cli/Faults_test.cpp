@@ -58,6 +58,7 @@ class FaultTest : public ::testing::TestWithParam<Fault>
 {
 public:
     void killedRenameIsUndoneWhole();
+    void killedChainInsideABlockIsUndoneWhole();
     void journalWriteFailureStopsTheRun();
     void namesWithTabsAndLineBreaks();
     void logPlacesTheRunWouldHarm();
@@ -106,6 +107,48 @@ void FaultTest::killedRenameIsUndoneWhole()
     const ProgramResult undo = runCli({"undo", journal});
     EXPECT_EQ(undo.status, 1) << "a journal cut short is reported";
     EXPECT_NE(undo.err.find("変換ログは途中で終わっています。記録されていた "), std::string::npos) << undo.err;
+    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
+}
+
+// Every name taken again at once (f00000 to f00001, ..., f19999 to f20000, made from the end), killed
+// while a block of rows has its intents in the journal and not yet its outcomes: each of that block's
+// rows is settled by the file its intent named, so undo brings every file back to its own name.
+void FaultTest::killedChainInsideABlockIsUndoneWhole()
+{
+    const std::vector<std::string> names = makeNumberedFiles(src.path(), 20'000);
+    const std::string journal = logs / "run.log";
+    auto lastLine = [&] {
+        const std::string text = readFile(journal).value_or("");
+        const std::size_t end = text.rfind("\r\n");
+        if (end == std::string::npos) {
+            return std::string();
+        }
+        const std::size_t start = text.rfind("\r\n", end == 0 ? 0 : end - 1);
+        return text.substr(start == std::string::npos ? 0 : start + 2,
+                           end - (start == std::string::npos ? 0 : start + 2));
+    };
+    bool insideBlock = false;
+    for (int attempt = 0; attempt < 5 && !insideBlock; ++attempt) {
+        ::unlink(journal.c_str());
+        RunningCli run({"run", "--log", journal, "--set", "cbboxFName=f", "--set", "editSNo=1", "--set", "editKeta=5",
+                        src.path()});
+        const bool killed = killWhen(run, [&] {
+            struct stat info = {};
+            return ::stat(journal.c_str(), &info) == 0 && info.st_size > 512 * 1024;
+        });
+        const std::string last = lastLine();
+        insideBlock = killed && (last.starts_with("> ") || last.starts_with("#PRE"));
+        if (!insideBlock) {
+            runCli({"undo", journal});
+            ASSERT_EQ(snapshot(src.path()), numberedSnapshot(names));
+        }
+    }
+    ASSERT_TRUE(insideBlock) << "never killed while a block's outcomes were missing";
+    ASSERT_FALSE(holdsEndMarker(journal));
+    ASSERT_NE(snapshot(src.path()), numberedSnapshot(names));
+
+    const ProgramResult undo = runCli({"undo", journal});
+    EXPECT_EQ(undo.status, 1) << "a journal cut short is reported";
     EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
@@ -455,6 +498,7 @@ void FaultTest::killedCopyLeavesNoFile()
 
 const Fault kFaults[] = {
     {"KilledDuringA20000FileRun", &FaultTest::killedRenameIsUndoneWhole},
+    {"KilledInsideABlockOfAChainOf20000", &FaultTest::killedChainInsideABlockIsUndoneWhole},
     {"JournalWriteFailureMidRun", &FaultTest::journalWriteFailureStopsTheRun},
     {"TabAndLineBreakNames", &FaultTest::namesWithTabsAndLineBreaks},
     {"LogOntoAnExistingFileOrARunPath", &FaultTest::logPlacesTheRunWouldHarm},

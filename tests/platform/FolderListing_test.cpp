@@ -195,6 +195,26 @@ TEST_F(ListingFilter, KindFilterAndFolderSwitchPickTheRows)
     }
 }
 
+// Each listed row's file as lstat sees it (a link as itself), for a run that records it without
+// looking again.
+TEST_F(ListingFilter, ListedFilesAreTheRowsOwn)
+{
+    std::vector<FileEntry> rows;
+    std::vector<ListedFile> files;
+    ASSERT_FALSE(ListOldFolder(m_dir.path(), "*", true, rows, true, &files));
+    ASSERT_EQ(files.size(), rows.size());
+    ASSERT_GT(rows.size(), 10u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        const struct stat info = test::statOf(m_dir / rows[i].Name);
+        EXPECT_EQ(files[i].device, static_cast<std::uint64_t>(info.st_dev));
+        EXPECT_EQ(files[i].inode, static_cast<std::uint64_t>(info.st_ino));
+        EXPECT_EQ(files[i].size, static_cast<std::uint64_t>(info.st_size));
+        EXPECT_EQ(files[i].modifiedNanoseconds, info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec);
+        EXPECT_EQ(files[i].changedNanoseconds, info.st_ctim.tv_sec * 1'000'000'000 + info.st_ctim.tv_nsec);
+    }
+}
+
 TEST_F(ListingFilter, HiddenFilesOnlyWhenAsked)
 {
     ASSERT_EQ(::symlink("a.txt", (m_dir / ".to-file.txt").c_str()), 0);

@@ -321,6 +321,51 @@ TEST_F(PlannedRun, ACancelEndsTheRunAfterItsRowAndCompletesACycle)
     }
 }
 
+// The intents of a block of rows are written together; a cancel inside the block still ends the run
+// after the current row, and the journal takes back the intents it did not carry out, so that its
+// rows are the log's exactly and none is left to be settled from the disk.
+TEST_F(PlannedRun, ACancelInsideABlockTakesBackTheIntentsNotCarriedOut)
+{
+    DiskCase c{"a chain and plain rows", {}, {}, {}, {}, {}};
+    for (int i = 0; i < 600; ++i) {
+        c.rows.push_back({"f" + std::to_string(1000 + i), (i % 2 == 0 ? "f" : "g") + std::to_string(1001 + i)});
+    }
+    for (const int cancelAfter : {1, 100, 300}) {
+        SCOPED_TRACE(cancelAfter);
+        const FolderSnapshot before = makeFolder(c);
+        ConversionRequest r = request(c, true);
+        std::atomic<bool> cancel{false};
+        r.cancel = &cancel;
+        int handled = 0;
+        const std::string path = journals + "/cancel.log";
+        ::unlink(path.c_str());
+        RunJournal journal;
+        ASSERT_FALSE(journal.create(path));
+        const ConversionResult result = ExecuteConversion(r, journal, [&] {
+            if (++handled >= cancelAfter) {
+                cancel = true;
+            }
+        });
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.rows, cancelAfter);
+        const std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value());
+        ASSERT_TRUE(record && record->end);
+        EXPECT_TRUE(record->end->cancelled);
+        EXPECT_TRUE(record->unfinished.empty());
+        // The same rows, the journal's in the order they were made.
+        std::vector<LogEntry> made = record->rows;
+        std::vector<LogEntry> listed = result.log;
+        for (std::vector<LogEntry>* rows : {&made, &listed}) {
+            std::sort(rows->begin(), rows->end(),
+                      [](const LogEntry& a, const LogEntry& b) { return a.OldPath < b.OldPath; });
+        }
+        EXPECT_TRUE(made == listed) << made.size() << " rows made, " << listed.size() << " in the log";
+        std::vector<LogEntry> rows = record->rows;
+        EXPECT_EQ(UndoConversion(rows, record->identities, UndoOrder::LastToFirst).failed, 0);
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
 // An undo that stops (its record can't be written) and is run again continues where it stopped:
 // the steps it made are not made again, so no file of a swap goes back twice.
 TEST_F(PlannedRun, AnUndoContinuesAndNeverRepeatsAStep)

@@ -1,6 +1,7 @@
 #include "run/RunJournal.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,69 @@ TEST_F(JournalFixture, AnUnfinishedRowIsSettledFromTheDisk)
     }
 }
 
+// A process killed inside a block leaves the block's intents without outcomes. In a chain (b to c,
+// then a to b) each is settled by which path holds the file its intent named: once both are done, b
+// is taken again, and only the identity tells that its first row was done.
+TEST_F(JournalFixture, ABlockCutShortIsSettledByTheFilesItsIntentsNamed)
+{
+    struct Case
+    {
+        const char* title;
+        int done;          // how many of the two steps the disk shows
+        bool firstOutcome; // the first outcome reached the journal
+        std::array<const char*, 2> results;
+    };
+    const Case cases[] = {
+        {"killed before the first call", 0, false, {"ERROR", "ERROR"}},
+        {"killed between the calls", 1, false, {"     ", "ERROR"}},
+        {"killed after both calls", 2, false, {"     ", "     "}},
+        {"killed while writing the outcomes", 2, true, {"     ", "     "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (const char* name : {"a", "b", "c"}) {
+            ::unlink((src + "/" + name).c_str());
+        }
+        test::writeFile(src + "/a", "a");
+        test::writeFile(src + "/b", "b");
+        const struct stat a = test::statOf(src + "/a");
+        const struct stat b = test::statOf(src + "/b");
+        if (c.done >= 1) {
+            ASSERT_EQ(::rename((src + "/b").c_str(), (src + "/c").c_str()), 0);
+        }
+        if (c.done >= 2) {
+            ASSERT_EQ(::rename((src + "/a").c_str(), (src + "/b").c_str()), 0);
+        }
+        std::vector<LogEntry> rows;
+        AddLogItem(rows, 1, true, 2, src + "/b", kTime, kTime, src + "/c", kTime, kTime);
+        AddLogItem(rows, 1, true, 2, src + "/a", kTime, kTime, src + "/b", kTime, kTime);
+        std::string text = "#ZENKARU-JOURNAL\t1\t" + std::string(kTime) + "\t" + src + "\t" + src + "\r\n";
+        AppendPreIdentity(text, {static_cast<std::uint64_t>(b.st_dev), static_cast<std::uint64_t>(b.st_ino)});
+        text += "> " + FormatLogLine(rows[0]);
+        AppendPreIdentity(text, {static_cast<std::uint64_t>(a.st_dev), static_cast<std::uint64_t>(a.st_ino)});
+        text += "> " + FormatLogLine(rows[1]);
+        if (c.firstOutcome) {
+            text += FormatLogLine(rows[0]);
+        }
+
+        std::optional<RunRecord> record = ParseRunRecord(text);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->rows.size(), 2u);
+        EXPECT_EQ(record->unfinished.size(), c.firstOutcome ? 1u : 2u);
+        SettleUnfinishedRows(*record);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(record->rows[i].ResultText, c.results[i]) << i;
+            EXPECT_EQ(record->rows[i].OldPath, rows[i].OldPath);
+        }
+        // Undo then brings both back.
+        const UndoResult undo = UndoConversion(record->rows);
+        EXPECT_EQ(undo.failed, 0);
+        EXPECT_EQ(test::readFile(src + "/a"), "a");
+        EXPECT_EQ(test::readFile(src + "/b"), "b");
+        EXPECT_FALSE(test::exists(src + "/c"));
+    }
+}
+
 TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
 {
     std::vector<LogEntry> rows;
@@ -213,6 +277,7 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
         {head + a + end + end, 4},                    // two ends
         {head + "> 9 RENAME       0 x\r\n", 2},       // an intent that is no log line
         {head + a + "#END\t" + kTime + "\tx\r\n", 3}, // an end without counts
+        {head + "> " + a + "#NOTRUN\t2\r\n", 3},      // more intents taken back than were written
     };
     for (const Case& bad : cases) {
         int errorLine = 0;
@@ -229,49 +294,55 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
 }
 
 // A journal that can't be written stops the run at once: every row done is in it, whole, and undo
-// puts every one back.
+// puts every one back. The intents of a block of rows go in one write and their outcomes in the next,
+// so the limit falls in the outcomes of the first block or in the intents of the second.
 TEST_F(JournalFixture, AWriteFailureStopsTheRunAndLosesNoRecord)
 {
-    std::vector<std::string> names;
-    ConversionRequest r = request(opRename, src);
-    for (int i = 0; i < 200; ++i) {
-        names.push_back("file" + std::to_string(1000 + i));
-        test::writeFile(src + "/" + names.back(), names.back());
-        r.targets.push_back(file(names.back()));
-        r.newNames.push_back(newName("new" + std::to_string(1000 + i)));
-    }
-    RunJournal journal;
-    ASSERT_FALSE(journal.create(journalPath));
-    ConversionResult result;
-    {
-        const test::FileSizeLimit limit(16 * 1024);
-        ASSERT_TRUE(limit.set());
-        result = ExecuteConversion(r, journal);
-    }
-    EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(result.journalError, std::errc::file_too_large);
-    EXPECT_GT(result.rows, 10);
-    EXPECT_LT(result.rows, 200);
-    EXPECT_EQ(static_cast<int>(result.log.size()), result.rows);
-    EXPECT_EQ(test::snapshot(src).size(), 200u);
-    EXPECT_TRUE(test::exists(src + "/" + names[static_cast<std::size_t>(result.rows)])) << "the next row not done";
+    for (const std::size_t limitBytes : {64u * 1024, 112u * 1024}) {
+        SCOPED_TRACE(limitBytes);
+        std::vector<std::string> names;
+        ConversionRequest r = request(opRename, src);
+        for (int i = 0; i < 1000; ++i) {
+            names.push_back("file" + std::to_string(1000 + i));
+            test::writeFile(src + "/" + names.back(), names.back());
+            r.targets.push_back(file(names.back()));
+            r.newNames.push_back(newName("new" + std::to_string(1000 + i)));
+        }
+        ::unlink(journalPath.c_str());
+        RunJournal journal;
+        ASSERT_FALSE(journal.create(journalPath));
+        ConversionResult result;
+        {
+            const test::FileSizeLimit limit(limitBytes);
+            ASSERT_TRUE(limit.set());
+            result = ExecuteConversion(r, journal);
+        }
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.journalError, std::errc::file_too_large);
+        EXPECT_GT(result.rows, 10);
+        EXPECT_LT(result.rows, 1000);
+        EXPECT_EQ(static_cast<int>(result.log.size()), result.rows);
+        EXPECT_EQ(test::snapshot(src).size(), 1000u);
+        EXPECT_TRUE(test::exists(src + "/" + names[static_cast<std::size_t>(result.rows)])) << "the next row not done";
 
-    const std::string text = test::readFile(journalPath).value();
-    EXPECT_LE(text.size(), 16u * 1024);
-    EXPECT_TRUE(text.ends_with("\r\n")) << "whole lines only";
-    std::optional<RunRecord> record = ParseRunRecord(text);
-    ASSERT_TRUE(record);
-    SettleUnfinishedRows(*record);
-    EXPECT_EQ(record->rows, result.log) << "the last row's outcome, settled from the disk";
+        const std::string text = test::readFile(journalPath).value();
+        EXPECT_LE(text.size(), limitBytes);
+        EXPECT_TRUE(text.ends_with("\r\n")) << "whole lines only";
+        std::optional<RunRecord> record = ParseRunRecord(text);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->complete()) << "the end marker fits where the outcomes did not";
+        SettleUnfinishedRows(*record);
+        EXPECT_EQ(record->rows, result.log) << "the outcomes not written, settled from the disk";
 
-    const UndoResult undo = UndoConversion(record->rows);
-    EXPECT_EQ(undo.failed, 0);
-    std::vector<std::string> after;
-    for (const auto& [name, content] : test::snapshot(src)) {
-        EXPECT_EQ(content, name);
-        after.push_back(name);
+        const UndoResult undo = UndoConversion(record->rows);
+        EXPECT_EQ(undo.failed, 0);
+        std::vector<std::string> after;
+        for (const auto& [name, content] : test::snapshot(src)) {
+            EXPECT_EQ(content, name);
+            after.push_back(name);
+        }
+        EXPECT_EQ(after, names);
     }
-    EXPECT_EQ(after, names);
 }
 
 TEST_F(JournalFixture, AnUndoIsMarkedAtTheEnd)
