@@ -233,8 +233,7 @@ public:
             (first + 1 != m_byHash.end() && (first + 1)->first == hash)) {
             return std::nullopt;
         }
-        const ListedFile& file = m_files[first->second];
-        return FileIdentity{file.device, file.inode, file.size, file.modifiedNanoseconds, file.changedNanoseconds};
+        return m_files[first->second];
     }
 
 private:

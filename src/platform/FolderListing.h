@@ -1,6 +1,7 @@
 #pragma once
 
 #include "types/FileEntry.h"
+#include "types/FileIdentity.h"
 
 #include <cstdint>
 #include <string>
@@ -19,14 +20,7 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
 
 // Which file a listed row is, from the statx the listing makes anyway: a run that follows at once
 // need not look at each file again.
-struct ListedFile
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    std::int64_t changedNanoseconds = 0;
-};
+using ListedFile = FileIdentity;
 
 // The same listing into `rows` (replacing what they held), with the system's reason when the
 // folder cannot be opened; `rows` is empty then. `files`, when given, gets one ListedFile per row.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/RunPlan.h"
+#include "types/FileIdentity.h"
 #include "types/LogEntry.h"
 
 #include <cstdint>
@@ -68,20 +69,6 @@ inline constexpr std::string_view kUndoBeginTag = "#UNDO";
 inline constexpr std::string_view kUndoIntentTag = "#U>";
 inline constexpr std::string_view kUndoOutcomeTag = "#U<";
 inline constexpr std::string_view kUndoneTag = "#UNDONE";
-
-// Which file a path holds, as statx tells it.
-struct FileIdentity
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    // No program can set it: a file removed and made again under its name, even on the same inode
-    // number with the same size and modification time, shows a new one.
-    std::int64_t changedNanoseconds = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // What the run left at a converted row's new path, and for a copy the file it copied.
 struct RowIdentity

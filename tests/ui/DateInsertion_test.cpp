@@ -37,17 +37,6 @@ QString bModifiedText()
     return QDateTime::fromSecsSinceEpoch(kBModified).toString(QStringLiteral("yyyyMMdd-"));
 }
 
-// Types `text` key by key into the focused widget, as an input method would, Japanese too.
-void typeText(const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(QApplication::focusWidget(), &release);
-    }
-}
-
 } // namespace
 
 // PMenu2 on the four name boxes: the box it opens on takes the current date or time.

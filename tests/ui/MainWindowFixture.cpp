@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QAction>
@@ -184,6 +185,16 @@ void pressKey(Qt::Key key)
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused != nullptr);
     QTest::keyClick(focused, key);
+}
+
+void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
 }
 
 void typeInto(QComboBox* box, const QString& text)

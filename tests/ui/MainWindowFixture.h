@@ -97,6 +97,8 @@ void clickHeader(ListView& list, int column);
 void focusOn(QWidget* control);
 // Presses a key on the widget that has the focus.
 void pressKey(Qt::Key key);
+// Types `text` key by key into the focused widget, as an input method would, Japanese too.
+void typeText(const QString& text);
 // Focuses a combo box, selects its text and types `text` over it, key by key.
 void typeInto(QComboBox* box, const QString& text);
 // Does a control's toggle action through its accessibility interface, as a screen reader does.
