@@ -1,9 +1,12 @@
 #include "engine/NewNameBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <string_view>
+#include <utility>
 
 #include "engine/DatePattern.h"
 #include "engine/NameTokens.h"
@@ -163,18 +166,13 @@ private:
     std::size_t m_length = 0;
 };
 
-// The rebuild; `pattern`, when given, is mode 3's regular expression. A match that fails stops it
-// with the list emptied.
-std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+// Rows first to last of the rebuild, into a list of the targets' length; rows before keptRows keep
+// their times. `pattern`, when given, is mode 3's regular expression; a match that fails stops it.
+std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                       TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
-                                      std::vector<NewNameEntry>& list, const NameDates* dates = nullptr,
-                                      bool takenTimes = false, bool keepTimes = false)
+                                      std::vector<NewNameEntry>& list, const NameDates* dates, bool takenTimes,
+                                      std::size_t keptRows, std::size_t first, std::size_t last)
 {
-    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
-    // whose times are known to be current are not written again: on a keystroke those copies
-    // cost more than the names.
-    const std::size_t keptRows = keepTimes ? std::min(list.size(), targets.size()) : 0;
-    list.resize(targets.size());
 
     const NumberFields numbers = readNumberFields(settings);
     const int mode = settings.rdgpMode;
@@ -214,9 +212,9 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
     std::string_view backText = settings.cbboxBName;
     std::string_view replacementText = settings.cbboxNewStr;
 
-    std::int64_t group = 0;    // index div editSubNum
-    std::int64_t subIndex = 0; // index mod editSubNum
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    auto group = static_cast<std::int64_t>(first) / numbers.subCount;    // index div editSubNum
+    auto subIndex = static_cast<std::int64_t>(first) % numbers.subCount; // index mod editSubNum
+    for (std::size_t i = first; i < last; ++i) {
         const FileEntry& target = targets[i];
         const std::string_view name = target.Name;
         const std::size_t dot = name.rfind('.');
@@ -228,7 +226,7 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
             const DateTime values[3] = {row.taken, row.modified, row.created};
             for (std::size_t t = 0; t < 3; ++t) {
                 // Photos of one burst share their second: the text of the row before serves again.
-                if (usesToken[t] && (i == 0 || values[t] != lastValues[t])) {
+                if (usesToken[t] && (i == first || values[t] != lastValues[t])) {
                     dateTexts[t].clear();
                     AppendUserDate(dateTexts[t], dates->userDateFormat, dates->rdgpYearFmt, values[t]);
                     lastValues[t] = values[t];
@@ -294,7 +292,6 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
                     pieces.add(stem);
                     break;
                 case TextPattern::Result::Failed:
-                    list.clear();
                     return error;
                 }
                 pieces.add(convertCase(extensionScratch, extension, settings.rdgpExt, 1));
@@ -350,6 +347,66 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         }
     }
     return std::nullopt;
+}
+
+// Long lists are matched against a regular expression by two threads, each taking the next chunk of
+// rows until none is left: ICU takes about 0.2 ms per thousand names, a thread far less to start.
+constexpr std::size_t kRowsPerChunk = 2048;
+
+// The rebuild. A match that fails stops it with the list emptied.
+std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                      TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
+                                      std::vector<NewNameEntry>& list, const NameDates* dates = nullptr,
+                                      bool takenTimes = false, bool keepTimes = false)
+{
+    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
+    // whose times are known to be current are not written again: on a keystroke those copies
+    // cost more than the names.
+    const std::size_t keptRows = keepTimes ? std::min(list.size(), targets.size()) : 0;
+    const std::size_t count = targets.size();
+    list.resize(count);
+    std::optional<TextPattern> twin;
+    PatternError twinError;
+    if (pattern != nullptr && count >= 2 * kRowsPerChunk) {
+        // Without a twin (no memory for its matcher) the list is matched by this thread alone.
+        twin = pattern->twin(twinError);
+    }
+    std::optional<PatternError> error;
+    if (twin) {
+        // Chunks are taken in order, so a thread that gets no core for a while leaves its share to
+        // the other. Once a row fails no chunk is begun; every chunk before it was taken already,
+        // so the earliest failing row's reason is told, as when matched in one piece.
+        const std::size_t chunks = (count + kRowsPerChunk - 1) / kRowsPerChunk;
+        std::atomic<std::size_t> nextChunk{0};
+        const auto work = [&](TextPattern* matcher) {
+            for (std::size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
+                const std::size_t first = chunk * kRowsPerChunk;
+                std::optional<PatternError> failed =
+                    buildRows(targets, settings, matcher, newCreationTime, newModificationTime, list, dates, takenTimes,
+                              keptRows, first, std::min(count, first + kRowsPerChunk));
+                if (failed) {
+                    nextChunk.store(chunks);
+                    return std::optional<std::pair<std::size_t, PatternError>>({chunk, std::move(*failed)});
+                }
+            }
+            return std::optional<std::pair<std::size_t, PatternError>>();
+        };
+        auto other = std::async(std::launch::async, work, &*twin);
+        const auto ours = work(pattern);
+        const auto theirs = other.get();
+        if (ours && (!theirs || ours->first < theirs->first)) {
+            error = ours->second;
+        } else if (theirs) {
+            error = theirs->second;
+        }
+    } else {
+        error = buildRows(targets, settings, pattern, newCreationTime, newModificationTime, list, dates, takenTimes,
+                          keptRows, 0, count);
+    }
+    if (error) {
+        list.clear();
+    }
+    return error;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +89,29 @@ void PlanConversion(const std::vector<FileEntry>& targets, const std::vector<New
                     ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan);
 RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
                        ConversionOperation operation, bool sameFolder, const NameSet& existing);
+
+// PlanConversion over and over, as a window replans on every keystroke: the tables are kept
+// between calls, and what comes of the old names alone (their checks and their table) is kept for
+// as long as the target list's revision stays the same.
+class RunPlanner final
+{
+public:
+    RunPlanner();
+    ~RunPlanner();
+    RunPlanner(const RunPlanner&) = delete;
+    RunPlanner& operator=(const RunPlanner&) = delete;
+
+    // As PlanConversion. `targetsRevision` changes whenever `targets` does; 0 when unknown, and
+    // then nothing is taken from the calls before.
+    void planConversion(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
+                        const std::vector<NewNameEntry>& newNames, ConversionOperation operation, bool sameFolder,
+                        const NameSet& existing, RunPlan& plan);
+
+    struct Tables;
+
+private:
+    std::unique_ptr<Tables> m_tables;
+};
 
 // A folder row: it is always renamed, whatever the run's operation.
 bool IsFolderRow(const FileEntry& target);

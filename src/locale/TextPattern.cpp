@@ -1,6 +1,7 @@
 #include "locale/TextPattern.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -120,10 +121,12 @@ std::optional<std::vector<Piece>> readReplacement(const icu::UnicodeString& text
 
 struct TextPattern::Impl
 {
-    std::unique_ptr<icu::RegexPattern> pattern;
+    // Shared by the twins; ICU lets several threads make and use matchers of one pattern.
+    std::shared_ptr<const icu::RegexPattern> pattern;
     std::unique_ptr<icu::RegexMatcher> matcher;
     std::vector<Piece> replacement;
-    std::int32_t stepsLeft = kStepsPerPattern;
+    std::shared_ptr<std::atomic<std::int32_t>> stepsLeft =
+        std::make_shared<std::atomic<std::int32_t>>(kStepsPerPattern);
     UText input = UTEXT_INITIALIZER;
     // The text of the row being matched in UTF-16, where ICU matches fastest; the buffer is kept.
     std::u16string wide;
@@ -135,7 +138,25 @@ struct TextPattern::Impl
     static UBool onStep(const void* context, int32_t)
     {
         auto* impl = static_cast<Impl*>(const_cast<void*>(context));
-        return --impl->stepsLeft > 0;
+        return impl->stepsLeft->fetch_sub(1, std::memory_order_relaxed) > 1;
+    }
+
+    // A matcher of `pattern` that counts its steps against `stepsLeft`.
+    bool makeMatcher(PatternError& error)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        matcher.reset(pattern->matcher(status));
+        if (U_SUCCESS(status)) {
+            matcher->setTimeLimit(kStepsPerMatch, status);
+        }
+        if (U_SUCCESS(status)) {
+            matcher->setMatchCallback(&Impl::onStep, this, status);
+        }
+        if (U_FAILURE(status)) {
+            error = {PatternError::Where::Pattern, u_errorName(status), 0};
+            return false;
+        }
+        return true;
     }
 };
 
@@ -169,15 +190,7 @@ std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::s
         error = {PatternError::Where::Pattern, u_errorName(status), charactersBefore(patternText, at)};
         return std::nullopt;
     }
-    impl->matcher.reset(impl->pattern->matcher(status));
-    if (U_SUCCESS(status)) {
-        impl->matcher->setTimeLimit(kStepsPerMatch, status);
-    }
-    if (U_SUCCESS(status)) {
-        impl->matcher->setMatchCallback(&Impl::onStep, impl.get(), status);
-    }
-    if (U_FAILURE(status)) {
-        error = {PatternError::Where::Pattern, u_errorName(status), 0};
+    if (!impl->makeMatcher(error)) {
         return std::nullopt;
     }
 
@@ -189,6 +202,18 @@ std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::s
         return std::nullopt;
     }
     impl->replacement = std::move(*pieces);
+    return TextPattern(std::move(impl));
+}
+
+std::optional<TextPattern> TextPattern::twin(PatternError& error) const
+{
+    auto impl = std::make_unique<Impl>();
+    impl->pattern = m_impl->pattern;
+    impl->replacement = m_impl->replacement;
+    impl->stepsLeft = m_impl->stepsLeft;
+    if (!impl->makeMatcher(error)) {
+        return std::nullopt;
+    }
     return TextPattern(std::move(impl));
 }
 

@@ -44,6 +44,10 @@ public:
     // Failed: `error` says why (Where::Match).
     Result replaceFirst(std::string_view text, std::string& out, PatternError& error);
 
+    // Another matcher of the same compiled expression and replacement, for another thread. The two
+    // draw on one time budget, so that a list matched in parts takes no longer than in one.
+    std::optional<TextPattern> twin(PatternError& error) const;
+
 private:
     struct Impl;
     explicit TextPattern(std::unique_ptr<Impl> impl);

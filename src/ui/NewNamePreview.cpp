@@ -127,9 +127,9 @@ void NewNamePreview::check(const PreviewInputs& in)
         // No names were built: the pattern's error says why, or they wait for their dates.
         m_plan = RunPlan{};
     } else {
-        PlanConversion(*in.targets, m_model->rows(),
-                       ChooseOperation(in.settings.ckboxDelete, in.sourceFolder, in.destinationFolder),
-                       in.sourceFolder == in.destinationFolder, m_destinationNames, m_plan);
+        m_planner.planConversion(*in.targets, in.targetsRevision, m_model->rows(),
+                                 ChooseOperation(in.settings.ckboxDelete, in.sourceFolder, in.destinationFolder),
+                                 in.sourceFolder == in.destinationFolder, m_destinationNames, m_plan);
     }
     m_model->setStates(m_plan.states);
     emit checked();

@@ -116,6 +116,8 @@ private:
     NewNameModel* m_model;
     std::optional<PatternError> m_patternError;
     RunPlan m_plan;
+    // Keeps what comes of the target rows' old names from keystroke to keystroke.
+    RunPlanner m_planner;
     NameSet m_destinationNames;
     std::string m_destinationNamesFolder;
     bool m_destinationNamesRead = false;

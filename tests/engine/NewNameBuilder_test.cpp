@@ -651,6 +651,42 @@ TEST(MakeNewNameList, PatternThatIsNotValidBuildsNoNames)
     EXPECT_TRUE(list.empty());
 }
 
+// A long list is matched in two halves at once: every row comes out as in one piece, and a row
+// that fails in either half leaves no names.
+TEST(MakeNewNameList, LongListsMatchedInHalvesAsInOne)
+{
+    constexpr int kRows = 10'000;
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    settings.cbboxOldStr = "^f(\\d+)";
+    settings.cbboxNewStr = "g$1";
+    ExtraSettings extra;
+    extra.regex = true;
+    std::vector<FileEntry> targets;
+    for (int i = 0; i < kRows; ++i) {
+        // Every seventh row does not match and keeps its name.
+        targets.push_back({(i % 7 == 0 ? "x" : "f") + std::to_string(i) + ".txt", "1 KB", "", "", ""});
+    }
+    std::vector<NewNameEntry> list;
+    ASSERT_EQ(MakeNewNameList(targets, settings, extra, kCreation, kModification, list), std::nullopt);
+    ASSERT_EQ(list.size(), targets.size());
+    for (int i = 0; i < kRows; ++i) {
+        const std::string expected = (i % 7 == 0 ? "x" : "g") + std::to_string(i) + ".txt";
+        ASSERT_EQ(list[i].Name, expected) << i;
+    }
+
+    settings.cbboxOldStr = "(a+)+$";
+    const std::string slow = std::string(60, 'a') + "b";
+    for (const int failing : {1, kRows / 2 + 1, kRows - 1}) {
+        std::vector<FileEntry> rows = targets;
+        rows[failing].Name = slow;
+        const std::optional<PatternError> error =
+            MakeNewNameList(rows, settings, extra, kCreation, kModification, list);
+        EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_TIME_OUT", -1})) << failing;
+        EXPECT_TRUE(list.empty()) << failing;
+    }
+}
+
 TEST(MakeNewNameList, PatternOptionActsOnlyInMode3)
 {
     ExtraSettings extra;

@@ -393,6 +393,56 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
     EXPECT_GT(conflicts, 1000);
 }
 
+// A planner asked again after the target list, its revision or the destination changed plans as a
+// fresh one would: what it kept of the old names is never taken for rows it was not made from.
+TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
+{
+    struct Call
+    {
+        std::vector<std::string> oldNames; // the same list object, changed in place
+        std::uint64_t revision;
+        bool sameFolder;
+        std::vector<std::string> newNames;
+    };
+    struct ReplanCase
+    {
+        const char* what;
+        Call first;
+        Call then;
+    };
+    const std::vector<ReplanCase> cases = {
+        {"a keystroke: only the new names change",
+         {{"a", "b"}, 7, true, {"b", "c"}},
+         {{"a", "b"}, 7, true, {"c", "a"}}},
+        {"a row's old name changed, a new revision",
+         {{"a", "b"}, 7, true, {"b", "c"}},
+         {{"a", "x"}, 8, true, {"b", "c"}}},
+        {"an old name that is no name any more", {{"a", "b"}, 7, true, {"x", "y"}}, {{"a/", "b"}, 8, true, {"x", "y"}}},
+        {"the list changed, revision unknown", {{"a", "b"}, 0, true, {"b", "a"}}, {{"b", "a"}, 0, true, {"b", "a"}}},
+        {"another destination, same list", {{"a", "b"}, 7, false, {"b", "a"}}, {{"a", "b"}, 7, true, {"b", "a"}}},
+        {"back into another destination", {{"a", "b"}, 7, true, {"b", "a"}}, {{"a", "b"}, 7, false, {"b", "a"}}},
+        {"rows added, same revision number", {{"a"}, 7, true, {"b"}}, {{"a", "b"}, 7, true, {"b", "a"}}},
+    };
+    for (const ReplanCase& c : cases) {
+        std::vector<FileEntry> targets;
+        std::vector<NewNameEntry> newNames;
+        RunPlanner planner;
+        RunPlan kept;
+        for (const Call* call : {&c.first, &c.then}) {
+            targets.clear();
+            newNames.clear();
+            for (std::size_t i = 0; i < call->oldNames.size(); ++i) {
+                targets.push_back({call->oldNames[i], "1 KB", "", "", ""});
+                newNames.push_back({call->newNames[i], "", ""});
+            }
+            // The destination holds the rows' old names, in the rows' folder or in another.
+            const NameSet existing({"a", "b"});
+            planner.planConversion(targets, call->revision, newNames, opRename, call->sameFolder, existing, kept);
+            EXPECT_EQ(kept, PlanConversion(targets, newNames, opRename, call->sameFolder, existing)) << c.what;
+        }
+    }
+}
+
 TEST(NameSet, FindsEveryNameAndNoOther)
 {
     std::vector<std::string> names;

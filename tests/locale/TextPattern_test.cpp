@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,48 @@ TEST(TextPattern, StopsWhenAllMatchesTogetherTakeTooLong)
 }
 
 } // namespace
+// A twin, as a second thread matches with it, gives the same names and spends the same budget:
+// matched in turns, the two run out after the rows one alone would match.
+TEST(TextPattern, TwinMatchesAlikeAndSharesTheBudget)
+{
+    PatternError error;
+    std::optional<TextPattern> pattern = TextPattern::compile("^(?<k>[a-z]+)_(\\d+)", "${k}-$2-\\$", error);
+    ASSERT_TRUE(pattern);
+    std::optional<TextPattern> twin = pattern->twin(error);
+    ASSERT_TRUE(twin);
+    for (const char* name : {"img_0042", "写真_7", "a_", "x_1_2"}) {
+        std::string ours;
+        std::string theirs;
+        EXPECT_EQ(pattern->replaceFirst(name, ours, error), twin->replaceFirst(name, theirs, error)) << name;
+        EXPECT_EQ(ours, theirs) << name;
+    }
+
+    // The rows one matcher alone takes before its budget is spent, then the same in turns.
+    std::string name = "b";
+    std::string out;
+    pattern = TextPattern::compile("(a|aa)+$", "x", error);
+    while (pattern->replaceFirst(name, out, error) != TextPattern::Result::Failed) {
+        ASSERT_LT(name.size(), 100u);
+        name.insert(0, "a");
+    }
+    name.erase(0, 2);
+    const auto rowsUntilSpent = [&](std::vector<TextPattern*> matchers) {
+        int rows = 0;
+        while (rows < 1'000'000 &&
+               matchers[rows % matchers.size()]->replaceFirst(name, out, error) != TextPattern::Result::Failed) {
+            ++rows;
+        }
+        return rows;
+    };
+    pattern = TextPattern::compile("(a|aa)+$", "x", error);
+    const int alone = rowsUntilSpent({&*pattern});
+    pattern = TextPattern::compile("(a|aa)+$", "x", error);
+    twin = pattern->twin(error);
+    ASSERT_TRUE(twin);
+    const int inTurns = rowsUntilSpent({&*pattern, &*twin});
+    EXPECT_GT(alone, 100);
+    EXPECT_LT(inTurns, alone * 3 / 2);
+    EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_STOPPED_BY_CALLER", -1}));
+}
+
 } // namespace zenkaru
