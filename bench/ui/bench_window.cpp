@@ -37,6 +37,7 @@
 #include "ui/NewNameModel.h"
 #include "ui/PrintingUserDialogs.h"
 #include "ui/RadioGroup.h"
+#include "ui/ShootingDateReader.h"
 #include "ui/TfrmLog.h"
 #include "ui/TfrmMain.h"
 #include "ui/UiText.h"
@@ -200,9 +201,18 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         QApplication::processEvents();
         benchmark::DoNotOptimize(viewport->grab());
     };
-    // The first keystrokes read the dates and fill the lists' buffers.
+    // The first keystrokes start the dates' read and fill the lists' buffers; the timing begins
+    // once the dates are in, as a person types after the bar has run.
     keystroke(Qt::Key_A);
     keystroke(Qt::Key_Backspace);
+    if (which == kTakenToken) {
+        const ShootingDateReader* reader = window->findChild<ShootingDateReader*>();
+        while (reader != nullptr && reader->reading()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        keystroke(Qt::Key_A);
+        keystroke(Qt::Key_Backspace);
+    }
     if (window->objRows().size() != rows || window->newRows().size() != rows) {
         state.SkipWithError("the lists do not hold the folder");
         return;
