@@ -93,6 +93,23 @@ protected:
         return ExecuteConversion(r, journal);
     }
 
+    // Runs `c` with a journal at `path` (made anew) and asks to cancel once `cancelAfter` rows are handled.
+    ConversionResult runCancelledAfter(const DiskCase& c, bool safeOrder, int cancelAfter, const std::string& path)
+    {
+        ConversionRequest r = request(c, safeOrder);
+        std::atomic<bool> cancel{false};
+        r.cancel = &cancel;
+        int handled = 0;
+        ::unlink(path.c_str());
+        RunJournal journal;
+        EXPECT_FALSE(journal.create(path));
+        return ExecuteConversion(r, journal, [&] {
+            if (++handled >= cancelAfter) {
+                cancel = true;
+            }
+        });
+    }
+
     TempFolder root;
     const std::string folder = root / "folder";
     const std::string journals = root / "journals";
@@ -293,19 +310,8 @@ TEST_F(PlannedRun, ACancelEndsTheRunAfterItsRowAndCompletesACycle)
         for (const int cancelAfter : {0, 1, 3, 7}) {
             SCOPED_TRACE(std::string(safeOrder ? "safe" : "strict") + ", after " + std::to_string(cancelAfter));
             const FolderSnapshot before = makeFolder(c);
-            ConversionRequest r = request(c, safeOrder);
-            std::atomic<bool> cancel{false};
-            r.cancel = &cancel;
-            int handled = 0;
             const std::string path = journals + "/cancel.log";
-            ::unlink(path.c_str());
-            RunJournal journal;
-            ASSERT_FALSE(journal.create(path));
-            const ConversionResult result = ExecuteConversion(r, journal, [&] {
-                if (++handled >= cancelAfter) {
-                    cancel = true;
-                }
-            });
+            const ConversionResult result = runCancelledAfter(c, safeOrder, cancelAfter, path);
             EXPECT_TRUE(result.cancelled);
             EXPECT_LT(result.rows, static_cast<int>(c.rows.size()));
             const FolderSnapshot stopped = snapshot(folder);
@@ -333,19 +339,8 @@ TEST_F(PlannedRun, ACancelInsideABlockTakesBackTheIntentsNotCarriedOut)
     for (const int cancelAfter : {1, 100, 300}) {
         SCOPED_TRACE(cancelAfter);
         const FolderSnapshot before = makeFolder(c);
-        ConversionRequest r = request(c, true);
-        std::atomic<bool> cancel{false};
-        r.cancel = &cancel;
-        int handled = 0;
         const std::string path = journals + "/cancel.log";
-        ::unlink(path.c_str());
-        RunJournal journal;
-        ASSERT_FALSE(journal.create(path));
-        const ConversionResult result = ExecuteConversion(r, journal, [&] {
-            if (++handled >= cancelAfter) {
-                cancel = true;
-            }
-        });
+        const ConversionResult result = runCancelledAfter(c, true, cancelAfter, path);
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(result.rows, cancelAfter);
         const std::optional<RunRecord> record = ParseRunRecord(test::readFile(path).value());
