@@ -49,11 +49,11 @@ Planned plan(const PlanCase& c)
         FileEntry& target = targets.emplace_back();
         target.Name = row.oldName;
         if (row.folder) {
-            target.Kind = kFolderKind;
+            target.Folder = true;
         } else if (!row.oldName.empty()) {
-            target.Size = "1 KB";
+            target.Bytes = 1024;
         }
-        newNames.push_back({row.newName, "", ""});
+        newNames.push_back({row.newName});
         if (c.sameFolder && !row.oldName.empty()) {
             existing.push_back(row.oldName);
         }
@@ -242,8 +242,8 @@ TEST(PlanConversion, TemporaryNameCollidesWithNothing)
 
 TEST(PlanConversion, ListsOutOfStepMakeEveryRowInvalid)
 {
-    const std::vector<FileEntry> targets = {{"a", "1 KB", "", "", ""}, {}, {"b", "1 KB", "", "", ""}};
-    const std::vector<NewNameEntry> newNames = {{"x", "", ""}, {"y", "", ""}};
+    const std::vector<FileEntry> targets = {{"a", 1024}, {}, {"b", 1024}};
+    const std::vector<NewNameEntry> newNames = {{"x"}, {"y"}};
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet({"a", "b"}));
     EXPECT_EQ(plan.states, (std::vector<RowState>{RowState::Invalid, RowState::Placeholder, RowState::Invalid}));
     EXPECT_TRUE(plan.steps.empty());
@@ -258,8 +258,8 @@ TEST(PlanConversion, ALongShiftIsOneChain)
     std::vector<NewNameEntry> newNames;
     std::vector<std::string> existing;
     for (std::size_t i = 0; i < kRows; ++i) {
-        targets.push_back({"p" + std::to_string(i), "1 KB", "", "", ""});
-        newNames.push_back({"p" + std::to_string(i + 1), "", ""});
+        targets.push_back({"p" + std::to_string(i), 1024});
+        newNames.push_back({"p" + std::to_string(i + 1)});
         existing.push_back(targets.back().Name);
     }
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet(existing));
@@ -305,7 +305,7 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
             FileEntry& target = targets.emplace_back();
             if (pick(8) != 0) {
                 target.Name = present[static_cast<std::size_t>(i)];
-                target.Size = "1 KB";
+                target.Bytes = 1024;
             }
         }
         std::vector<std::size_t> order(targets.size());
@@ -315,8 +315,7 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
             const std::string& shuffled = targets[order[i]].Name;
             newNames.push_back({!shuffled.empty() && pick(5) != 0 ? shuffled
                                 : pick(3) == 0                    ? "new" + std::to_string(pick(3))
-                                                                  : universe[static_cast<std::size_t>(pick(6))],
-                                "", ""});
+                                                                  : universe[static_cast<std::size_t>(pick(6))]});
         }
         const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
         SCOPED_TRACE("round " + std::to_string(round));
@@ -432,8 +431,8 @@ TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
             targets.clear();
             newNames.clear();
             for (std::size_t i = 0; i < call->oldNames.size(); ++i) {
-                targets.push_back({call->oldNames[i], "1 KB", "", "", ""});
-                newNames.push_back({call->newNames[i], "", ""});
+                targets.push_back({call->oldNames[i], 1024});
+                newNames.push_back({call->newNames[i]});
             }
             // The destination holds the rows' old names, in the rows' folder or in another.
             const NameSet existing({"a", "b"});

@@ -139,7 +139,7 @@ TEST(ReadTargetDates, FallsBackToTheModificationTime)
     test::TempFolder folder;
     writePicture(folder / "a.jpg", PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
     writeBytes(folder / "b.txt", "text\n");
-    const std::vector<FileEntry> targets = {{"a.jpg", "", "", "", ""}, {}, {"b.txt", "", "", "", ""}};
+    const std::vector<FileEntry> targets = {{"a.jpg"}, {}, {"b.txt"}};
     ShootingDateCache cache;
     const std::vector<RowDates> dates = ReadTargetDates(folder.path(), targets, true, cache);
     ASSERT_EQ(dates.size(), 3u);
