@@ -209,8 +209,7 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
         FileEntry& row = rows.emplace_back();
         row.Name = name;
-        row.Folder = isFolderRow;
-        row.Bytes = isFolderRow ? 0 : info.stx_size;
+        row.Bytes = isFolderRow ? FileEntry::kFolderBytes : info.stx_size;
         row.Created = RowTimeFromFileTime(created, utcOffset);
         row.Modified = RowTimeFromFileTime(modified, utcOffset);
         if (files != nullptr) {

@@ -6,7 +6,7 @@ namespace zenkaru {
 
 void AppendSizeText(std::string& out, const FileEntry& row)
 {
-    if (row.Folder || row.isPlaceholder()) {
+    if (row.isFolder() || row.isPlaceholder()) {
         return;
     }
     const std::uint64_t kib = row.Bytes / 1024 + (row.Bytes % 1024 != 0 ? 1 : 0);
@@ -25,7 +25,7 @@ std::string SizeText(const FileEntry& row)
 
 std::string_view KindText(const FileEntry& row)
 {
-    if (row.Folder) {
+    if (row.isFolder()) {
         return kFolderKind;
     }
     const std::string_view name = row.Name;

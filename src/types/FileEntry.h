@@ -14,13 +14,16 @@ namespace zenkaru {
 // must not hold four texts per row.
 struct FileEntry
 {
+    // The Bytes of a folder row, which no file has: a flag of its own would cost a row 8 bytes.
+    static constexpr std::uint64_t kFolderBytes = UINT64_MAX;
+
     std::string Name;
-    std::uint64_t Bytes = 0; // the file's size; nothing for a folder
+    std::uint64_t Bytes = 0; // the file's size, or kFolderBytes
     RowTime Created;
     RowTime Modified;
-    bool Folder = false;
 
     bool isPlaceholder() const { return Name.empty(); }
+    bool isFolder() const { return Bytes == kFolderBytes; }
     bool operator==(const FileEntry&) const = default;
 };
 

@@ -70,14 +70,14 @@ TEST(ColumnSort, OrdersEveryColumnAsItsTexts)
         {"IMG_10.jpg", 9 * 1024, at(951'868'799), at(951'868'800)},
         {"img_9.JPG", 10 * 1024, at(-1), at(0)},
         {},
-        {"photos", 0, y1899, at(2'147'483'648), true},
+        {"photos", FileEntry::kFolderBytes, y1899, at(2'147'483'648)},
         {"a", 0, at(0), at(-1)},
         {"B.txt", 1, first, last},
         {"b.TXT", 1023, last, first},
         {"img_010.jpg", 1024, at(1'254'355'200), at(1'254'268'799)}, // 2009/10/01 and 2009/09/29
         {"c.tar.gz", 1025, y1601, y1601},
         {"Archive", std::uint64_t{1} << 40, at(951'868'799), RowTime()},
-        {"dir2", 0, at(-1), at(951'868'799), true},
+        {"dir2", FileEntry::kFolderBytes, at(-1), at(951'868'799)},
         {"z.jpg", 200 * 1024, RowTime(), at(1'254'355'200)},
     };
     for (const TextOrder textOrder : {TextOrder::Plain, TextOrder::Natural}) {

@@ -49,7 +49,7 @@ Planned plan(const PlanCase& c)
         FileEntry& target = targets.emplace_back();
         target.Name = row.oldName;
         if (row.folder) {
-            target.Folder = true;
+            target.Bytes = FileEntry::kFolderBytes;
         } else if (!row.oldName.empty()) {
             target.Bytes = 1024;
         }

@@ -14,12 +14,12 @@ namespace zenkaru::test {
 inline FileEntry fileRow(std::string name, std::uint64_t bytes = 0, std::string_view created = {},
                          std::string_view modified = {})
 {
-    return {std::move(name), bytes, RowTimeFromText(created), RowTimeFromText(modified), false};
+    return {std::move(name), bytes, RowTimeFromText(created), RowTimeFromText(modified)};
 }
 
 inline FileEntry folderRow(std::string name, std::string_view created = {}, std::string_view modified = {})
 {
-    return {std::move(name), 0, RowTimeFromText(created), RowTimeFromText(modified), true};
+    return {std::move(name), FileEntry::kFolderBytes, RowTimeFromText(created), RowTimeFromText(modified)};
 }
 
 inline NewNameEntry newNameRow(std::string name, std::string_view created = {}, std::string_view modified = {})

@@ -100,8 +100,8 @@ TEST(FileEntry, TextsOfFilesFoldersAndPlaceholders)
         {{"a.jpg", 1}, "1 KB", "jpg"},
         {{"a.tar.GZ", 1024}, "1 KB", "GZ"},
         {{"README", 1025}, "2 KB", ""},
-        {{".profile", std::numeric_limits<std::uint64_t>::max()}, "18014398509481984 KB", "profile"},
-        {{"photos.2009", 0, {}, {}, true}, "", "FileFolder"},
+        {{".profile", std::uint64_t{1} << 62}, "4503599627370496 KB", "profile"},
+        {{"photos.2009", FileEntry::kFolderBytes}, "", "FileFolder"},
         {{"odd.FileFolder", 10}, "1 KB", "FileFolder"},
         {{}, "", ""},
     };
