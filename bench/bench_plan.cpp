@@ -44,8 +44,8 @@ Lists shiftChain(bool withConflicts)
         std::string name = conflicted ? numbered("q%06zu.jpg", i) : numbered("p%06zu.jpg", chainIndex);
         lists.folder.push_back(name);
         lists.targets.push_back(fileEntry(std::move(name)));
-        lists.newNames.push_back({conflicted ? numbered("dup%06zu.jpg", i / (2 * kRows / kConflicts))
-                                             : numbered("p%06zu.jpg", ++chainIndex)});
+        lists.newNames.push_back(test::newNameRow(conflicted ? numbered("dup%06zu.jpg", i / (2 * kRows / kConflicts))
+                                                             : numbered("p%06zu.jpg", ++chainIndex)));
     }
     return lists;
 }

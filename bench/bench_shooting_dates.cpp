@@ -108,7 +108,7 @@ void BM_ShootingDatesAgainstExiv2AndExiftool(benchmark::State& state)
     ShootingDateCache cache;
     std::vector<FileEntry> targets;
     for (int i = 0; i < kPhotos; ++i) {
-        targets.push_back({photoName(i)});
+        targets.push_back(test::fileRow(photoName(i)));
     }
     ReadTargetDates(folder, targets, true, cache);
     const Clock::time_point start = Clock::now();

@@ -160,7 +160,7 @@ TEST(ShootingDateOrder, ByDateThenByName)
 {
     const DateTime early = *EncodeDateTime(2024, 5, 3, 9, 0, 0);
     const DateTime late = *EncodeDateTime(2024, 5, 3, 10, 0, 0);
-    const auto row = [](const char* name) { return FileEntry{name}; };
+    const auto row = [](const char* name) { return test::fileRow(name); };
     const std::vector<FileEntry> rows = {row("IMG_10.jpg"), {}, row("IMG_9.jpg"), row("DSC_0001.jpg"), row("a.jpg")};
     const std::vector<RowDates> dates = {
         {late, 0, 0, true}, {}, {late, 0, 0, true}, {late, 0, 0, true}, {early, 0, 0, true}};

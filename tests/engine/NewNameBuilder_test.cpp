@@ -668,7 +668,7 @@ TEST(MakeNewNameList, LongListsMatchedInHalvesAsInOne)
     std::vector<FileEntry> targets;
     for (int i = 0; i < kRows; ++i) {
         // Every seventh row does not match and keeps its name.
-        targets.push_back({(i % 7 == 0 ? "x" : "f") + std::to_string(i) + ".txt", 1024});
+        targets.push_back(test::fileRow((i % 7 == 0 ? "x" : "f") + std::to_string(i) + ".txt", 1024));
     }
     std::vector<NewNameEntry> list;
     ASSERT_EQ(MakeNewNameList(targets, settings, extra, kCreation, kModification, list), std::nullopt);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 namespace zenkaru {
 namespace {
 
@@ -53,7 +55,7 @@ Planned plan(const PlanCase& c)
         } else if (!row.oldName.empty()) {
             target.Bytes = 1024;
         }
-        newNames.push_back({row.newName});
+        newNames.push_back(test::newNameRow(row.newName));
         if (c.sameFolder && !row.oldName.empty()) {
             existing.push_back(row.oldName);
         }
@@ -242,8 +244,8 @@ TEST(PlanConversion, TemporaryNameCollidesWithNothing)
 
 TEST(PlanConversion, ListsOutOfStepMakeEveryRowInvalid)
 {
-    const std::vector<FileEntry> targets = {{"a", 1024}, {}, {"b", 1024}};
-    const std::vector<NewNameEntry> newNames = {{"x"}, {"y"}};
+    const std::vector<FileEntry> targets = {test::fileRow("a", 1024), {}, test::fileRow("b", 1024)};
+    const std::vector<NewNameEntry> newNames = {test::newNameRow("x"), test::newNameRow("y")};
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet({"a", "b"}));
     EXPECT_EQ(plan.states, (std::vector<RowState>{RowState::Invalid, RowState::Placeholder, RowState::Invalid}));
     EXPECT_TRUE(plan.steps.empty());
@@ -258,8 +260,8 @@ TEST(PlanConversion, ALongShiftIsOneChain)
     std::vector<NewNameEntry> newNames;
     std::vector<std::string> existing;
     for (std::size_t i = 0; i < kRows; ++i) {
-        targets.push_back({"p" + std::to_string(i), 1024});
-        newNames.push_back({"p" + std::to_string(i + 1)});
+        targets.push_back(test::fileRow("p" + std::to_string(i), 1024));
+        newNames.push_back(test::newNameRow("p" + std::to_string(i + 1)));
         existing.push_back(targets.back().Name);
     }
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet(existing));
@@ -313,9 +315,10 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
         std::shuffle(order.begin(), order.end(), random);
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const std::string& shuffled = targets[order[i]].Name;
-            newNames.push_back({!shuffled.empty() && pick(5) != 0 ? shuffled
-                                : pick(3) == 0                    ? "new" + std::to_string(pick(3))
-                                                                  : universe[static_cast<std::size_t>(pick(6))]});
+            const std::string newName = !shuffled.empty() && pick(5) != 0 ? shuffled
+                                        : pick(3) == 0                    ? "new" + std::to_string(pick(3))
+                                                                          : universe[static_cast<std::size_t>(pick(6))];
+            newNames.push_back(test::newNameRow(newName));
         }
         const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
         SCOPED_TRACE("round " + std::to_string(round));
@@ -431,8 +434,8 @@ TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
             targets.clear();
             newNames.clear();
             for (std::size_t i = 0; i < call->oldNames.size(); ++i) {
-                targets.push_back({call->oldNames[i], 1024});
-                newNames.push_back({call->newNames[i]});
+                targets.push_back(test::fileRow(call->oldNames[i], 1024));
+                newNames.push_back(test::newNameRow(call->newNames[i]));
             }
             // The destination holds the rows' old names, in the rows' folder or in another.
             const NameSet existing({"a", "b"});

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 #include "types/FileEntry.h"
 
 namespace zenkaru {
@@ -96,13 +98,13 @@ TEST(FileEntry, TextsOfFilesFoldersAndPlaceholders)
         const char* kind;
     };
     const Case cases[] = {
-        {{"a.jpg", 0}, "0 KB", "jpg"},
-        {{"a.jpg", 1}, "1 KB", "jpg"},
-        {{"a.tar.GZ", 1024}, "1 KB", "GZ"},
-        {{"README", 1025}, "2 KB", ""},
-        {{".profile", std::uint64_t{1} << 62}, "4503599627370496 KB", "profile"},
-        {{"photos.2009", FileEntry::kFolderBytes}, "", "FileFolder"},
-        {{"odd.FileFolder", 10}, "1 KB", "FileFolder"},
+        {test::fileRow("a.jpg", 0), "0 KB", "jpg"},
+        {test::fileRow("a.jpg", 1), "1 KB", "jpg"},
+        {test::fileRow("a.tar.GZ", 1024), "1 KB", "GZ"},
+        {test::fileRow("README", 1025), "2 KB", ""},
+        {test::fileRow(".profile", std::uint64_t{1} << 62), "4503599627370496 KB", "profile"},
+        {test::folderRow("photos.2009"), "", "FileFolder"},
+        {test::fileRow("odd.FileFolder", 10), "1 KB", "FileFolder"},
         {{}, "", ""},
     };
     for (const Case& c : cases) {
