@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/NewNameBuilder.h"
+#include "support/Rows.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ namespace zenkaru {
 namespace {
 
 constexpr std::size_t kRows = 100'000;
-constexpr int kTextsPerRow = 3; // Name, Created, Modified
+constexpr int kTextsPerRow = 1; // the name; the times are numbers
 
 FileEntry fileEntry(std::string name)
 {
-    return {std::move(name), "120 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"};
+    return test::fileRow(std::move(name), 120 * 1024, "2009/05/01 10:00:00", "2009/05/01 10:00:01");
 }
 
 std::vector<FileEntry> asciiTargets()

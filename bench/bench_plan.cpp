@@ -6,6 +6,7 @@
 
 #include "engine/NewNameBuilder.h"
 #include "engine/RunPlan.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -22,7 +23,7 @@ std::string numbered(const char* format, std::size_t n)
 
 FileEntry fileEntry(std::string name)
 {
-    return {std::move(name), "120 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"};
+    return test::fileRow(std::move(name), 120 * 1024, "2009/05/01 10:00:00", "2009/05/01 10:00:01");
 }
 
 struct Lists
@@ -43,9 +44,8 @@ Lists shiftChain(bool withConflicts)
         std::string name = conflicted ? numbered("q%06zu.jpg", i) : numbered("p%06zu.jpg", chainIndex);
         lists.folder.push_back(name);
         lists.targets.push_back(fileEntry(std::move(name)));
-        lists.newNames.push_back(
-            {conflicted ? numbered("dup%06zu.jpg", i / (2 * kRows / kConflicts)) : numbered("p%06zu.jpg", ++chainIndex),
-             "", ""});
+        lists.newNames.push_back(test::newNameRow(conflicted ? numbered("dup%06zu.jpg", i / (2 * kRows / kConflicts))
+                                                             : numbered("p%06zu.jpg", ++chainIndex)));
     }
     return lists;
 }

@@ -20,6 +20,7 @@
 #include "run/RunJournal.h"
 #include "support/BenchTiming.h"
 #include "support/TempFolder.h"
+#include "support/Rows.h"
 
 extern char** environ;
 
@@ -58,7 +59,7 @@ std::string numbered(char prefix, std::size_t i)
 
 FileEntry fileRow(const std::string& name)
 {
-    return {name, "0 KB", "", "2024/01/02 03:04:05", "2024/01/02 03:04:05"};
+    return test::fileRow(name, 0, "2024/01/02 03:04:05", "2024/01/02 03:04:05");
 }
 
 // The run renames a* to b*, the bare loop renames them back, so each starts from the same folder.
@@ -83,7 +84,7 @@ void BM_Rename100kVersusRenameat2(benchmark::State& state)
         const std::string newName = numbered('b', i);
         ::close(::open((folder + "/" + oldName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
         request.targets.push_back(fileRow(oldName));
-        request.newNames.push_back({newName, "2024/01/02 03:04:05", "2024/01/02 03:04:05"});
+        request.newNames.push_back(test::newNameRow(newName, "2024/01/02 03:04:05", "2024/01/02 03:04:05"));
         fromPaths.push_back(folder + "/" + newName);
         toPaths.push_back(folder + "/" + oldName);
     }
@@ -134,7 +135,7 @@ ConversionRequest renameRequest(const std::string& folder, const std::vector<std
     request.newNames.reserve(from.size());
     for (std::size_t i = 0; i < from.size(); ++i) {
         request.targets.push_back(fileRow(from[i]));
-        request.newNames.push_back({to[i], "2024/01/02 03:04:05", "2024/01/02 03:04:05"});
+        request.newNames.push_back(test::newNameRow(to[i], "2024/01/02 03:04:05", "2024/01/02 03:04:05"));
     }
     return request;
 }
@@ -253,8 +254,8 @@ void BM_Copy1000x1MiBVersusCp(benchmark::State& state)
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        request.targets.push_back({name, "1024 KB", "", "2024/01/02 03:04:05", "2024/01/02 03:04:05"});
-        request.newNames.push_back({name, "2024/01/02 03:04:05", "2024/01/02 03:04:05"});
+        request.targets.push_back(test::fileRow(name, 1024 * 1024, "2024/01/02 03:04:05", "2024/01/02 03:04:05"));
+        request.newNames.push_back(test::newNameRow(name, "2024/01/02 03:04:05", "2024/01/02 03:04:05"));
         sourcePaths.push_back(path);
     }
     ::sync();

@@ -16,6 +16,7 @@
 #include "support/BenchTiming.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -107,7 +108,7 @@ void BM_ShootingDatesAgainstExiv2AndExiftool(benchmark::State& state)
     ShootingDateCache cache;
     std::vector<FileEntry> targets;
     for (int i = 0; i < kPhotos; ++i) {
-        targets.push_back({photoName(i), "", "", "", ""});
+        targets.push_back(test::fileRow(photoName(i)));
     }
     ReadTargetDates(folder, targets, true, cache);
     const Clock::time_point start = Clock::now();
@@ -122,8 +123,8 @@ void BM_RebuildWithDateToken(benchmark::State& state)
     std::vector<FileEntry> targets(rows);
     std::vector<RowDates> dates(rows);
     for (std::size_t i = 0; i < rows; ++i) {
-        targets[i] = {photoName(static_cast<int>(i % 100'000)), "1 KB", "jpg", "2024/05/03 10:00:00",
-                      "2024/05/03 10:00:00"};
+        targets[i] =
+            test::fileRow(photoName(static_cast<int>(i % 100'000)), 1024, "2024/05/03 10:00:00", "2024/05/03 10:00:00");
         const DateTime taken = *EncodeDateTime(2024, 5, 3) + static_cast<double>(i) / 86400.0;
         dates[i] = {taken, taken, taken, true};
     }

@@ -29,6 +29,7 @@
 #include "support/CommandRunner.h"
 #include "support/BenchTiming.h"
 #include "support/TempFolder.h"
+#include "support/Rows.h"
 #include "ui/Appearance.h"
 #include "ui/ConversionRunner.h"
 #include "ui/FileEntryModel.h"
@@ -131,7 +132,7 @@ void BM_KeystrokeUntilModelHoldsNames_EmptyDestination_NoPaint(benchmark::State&
     char name[32];
     for (int i = 0; i < kRows; ++i) {
         std::snprintf(name, sizeof name, "IMG_%05d.JPG", i);
-        rows.push_back({name, "120 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"});
+        rows.push_back(test::fileRow(name, 120 * 1024, "2009/05/01 10:00:00", "2009/05/01 10:00:01"));
     }
     // Second case: a date token in the back text, the rows' dates read by the first keystroke and
     // kept for the next ones.

@@ -405,14 +405,41 @@ void printRecord(std::string& buffer, const Output& output, std::string_view nam
     buffer += output.recordEnd;
 }
 
+// Two tab-led time fields.
+void appendTimes(std::string& buffer, RowTime created, RowTime modified)
+{
+    buffer += '\t';
+    AppendRowTime(buffer, created);
+    buffer += '\t';
+    AppendRowTime(buffer, modified);
+}
+
+// Long listings go out in pieces rather than held whole beside their rows.
+void printWhenFull(std::string& buffer, const Output& output)
+{
+    constexpr std::size_t kPrintPiece = 64 * 1024;
+    if (buffer.size() >= kPrintPiece) {
+        output.out << buffer;
+        buffer.clear();
+    }
+}
+
 int listCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const Session session = buildSession(line, err);
     const std::string& folder = line.operands.front();
     requireFolder(folder, "変換元フォルダを指定してください。");
+    const bool shown = output.terminal && output.recordEnd == '\n';
     std::string buffer;
     for (const FileEntry& row : sortedSourceList(folder, session)) {
-        printRecord(buffer, output, row.Name, {row.Size, row.Kind, row.Created, row.Modified});
+        AppendShownText(buffer, row.Name, shown);
+        buffer += '\t';
+        AppendSizeText(buffer, row);
+        buffer += '\t';
+        buffer += KindText(row);
+        appendTimes(buffer, row.Created, row.Modified);
+        buffer += output.recordEnd;
+        printWhenFull(buffer, output);
     }
     output.out << buffer;
     return kExitDone;
@@ -430,10 +457,16 @@ void reportTakenFallbacks(const std::vector<NewNameEntry>& names, std::ostream& 
 int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
     const Preview preview = makePreview(line, buildSession(line, err));
+    const bool shown = output.terminal && output.recordEnd == '\n';
     std::string buffer;
     for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
         const NewNameEntry& row = preview.newNames[i];
-        printRecord(buffer, output, row.Name, {row.Created, row.Modified, RowStateCode(preview.plan.states[i])});
+        AppendShownText(buffer, row.Name, shown);
+        appendTimes(buffer, row.Created, row.Modified);
+        buffer += '\t';
+        buffer += RowStateCode(preview.plan.states[i]);
+        buffer += output.recordEnd;
+        printWhenFull(buffer, output);
     }
     output.out << buffer;
     reportTakenFallbacks(preview.newNames, err);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,7 @@ enum class TextOrder { Plain, Natural };
 int CompareColumnTexts(std::string_view a, std::string_view b, TextOrder order);
 
 // The text of column `column` (0 to 4) of a row: Name, Size, Kind, Created, Modified.
-const std::string& FileEntryColumn(const FileEntry& row, int column);
+std::string FileEntryColumn(const FileEntry& row, int column);
 
 // The order of a column sort of the source or target list: element k is the index of the row that
 // comes k-th. Column 0 sorts by Name, 1 to 4 by Size, Kind, Created and Modified, all compared as

@@ -180,8 +180,8 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
     const bool subNumbered = numbered && settings.ckboxSubNo;
     const int oldNameSlot = numbered ? settings.rdgpOldName : 0;
     const std::string newExtension = "." + settings.cbboxNewExt;
-    const std::string createdText = settings.ckboxCTime ? FormatDateTimeText(newCreationTime) : std::string();
-    const std::string modifiedText = settings.ckboxUTime ? FormatDateTimeText(newModificationTime) : std::string();
+    const RowTime createdTime = settings.ckboxCTime ? RowTime::fromDateTime(newCreationTime) : RowTime();
+    const RowTime modifiedTime = settings.ckboxUTime ? RowTime::fromDateTime(newModificationTime) : RowTime();
 
     // Reused for every row, so that after the first few rows only the output texts allocate.
     std::string stemScratch;
@@ -328,14 +328,14 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
         NewNameEntry& entry = list[i];
         pieces.joinInto(entry.Name);
         if (i >= keptRows) {
-            entry.Created = settings.ckboxCTime ? createdText : target.Created;
-            entry.Modified = settings.ckboxUTime ? modifiedText : target.Modified;
+            entry.Created = settings.ckboxCTime ? createdTime : target.Created;
+            entry.Modified = settings.ckboxUTime ? modifiedTime : target.Modified;
         }
         entry.takenFallback = false;
         if (rowDates != nullptr) {
             const RowDates& row = (*rowDates)[i];
             if (rowTimesTaken && i >= keptRows) {
-                entry.Created = FormatDateTimeText(row.taken);
+                entry.Created = RowTime::fromDateTime(row.taken);
                 entry.Modified = entry.Created;
             }
             entry.takenFallback = usesTaken && !row.takenRead && !target.isPlaceholder();

@@ -93,7 +93,7 @@ std::string_view RowStateCode(RowState state)
 
 bool IsFolderRow(const FileEntry& target)
 {
-    return target.Size.empty() && target.Kind == kFolderKind;
+    return target.isFolder();
 }
 
 // The planner's tables. The old half is what comes of the old names alone; it stays valid for as

@@ -59,43 +59,21 @@ std::string entryPath(const OpenFolder& folder, const std::string& name)
 // 10000-01-01 counted from 1601-01-01; texts from then on are clamped to year 9999.
 constexpr std::int64_t kDays1601To10000 = 3'067'671;
 
-char* putDigits(char* out, int value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return out + width;
-}
-
 } // namespace
 
-std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds)
+RowTime RowTimeFromFileTime(FileTime fileTime, std::int64_t utcOffsetSeconds)
 {
     const std::int64_t localSeconds = static_cast<std::int64_t>(fileTime / kTicksPerSecond) + utcOffsetSeconds;
     const std::int64_t dayNumber = floorDiv(localSeconds, 86'400);
     if (fileTime == 0 || dayNumber < 0 || dayNumber >= kDays1601To10000) {
-        return FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds));
+        return RowTime::fromDateTime(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds));
     }
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    CivilFromDays(dayNumber - kSeconds1601To1970 / 86'400, year, month, day);
-    const auto secondOfDay = static_cast<int>(localSeconds - dayNumber * 86'400);
+    return RowTime::fromLocalSeconds(localSeconds - kSeconds1601To1970);
+}
 
-    char text[19];
-    char* out = putDigits(text, year, 4);
-    *out++ = '/';
-    out = putDigits(out, month, 2);
-    *out++ = '/';
-    out = putDigits(out, day, 2);
-    *out++ = ' ';
-    out = putDigits(out, secondOfDay / 3600, 2);
-    *out++ = ':';
-    out = putDigits(out, secondOfDay / 60 % 60, 2);
-    *out++ = ':';
-    putDigits(out, secondOfDay % 60, 2);
-    return std::string(text, sizeof text);
+std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds)
+{
+    return FormatRowTime(RowTimeFromFileTime(fileTime, utcOffsetSeconds));
 }
 
 std::int64_t CurrentUtcOffsetSeconds()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "types/DateTime.h"
+#include "types/RowTime.h"
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,9 @@ FileTime LocalDateTimeToFileTime(DateTime value);
 DateTime FileTimeToLocalDateTime(FileTime fileTime, std::int64_t utcOffsetSeconds);
 FileTime LocalDateTimeToFileTime(DateTime value, std::int64_t utcOffsetSeconds);
 
-// FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds)), made without the
-// floating-point value and the formatted print, for listing large folders.
+// The time FormatDateTimeText(FileTimeToLocalDateTime(fileTime, utcOffsetSeconds)) shows, made
+// without the floating-point value for listing large folders; and its text.
+RowTime RowTimeFromFileTime(FileTime fileTime, std::int64_t utcOffsetSeconds);
 std::string FormatFileTimeText(FileTime fileTime, std::int64_t utcOffsetSeconds);
 
 // The local offset east of UTC in force now.

@@ -97,20 +97,9 @@ private:
     bool m_all = false;
 };
 
-std::string sizeText(std::uint64_t bytes)
-{
-    const std::uint64_t kib = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
-    return std::to_string(kib) + " KB";
-}
-
 FileTime fileTimeOf(const struct statx_timestamp& t)
 {
     return FileTimeFromUnixTime(t.tv_sec, t.tv_nsec);
-}
-
-std::string timeText(FileTime fileTime, std::int64_t utcOffset)
-{
-    return FormatFileTimeText(fileTime, utcOffset);
 }
 
 } // namespace
@@ -220,14 +209,9 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
         FileEntry& row = rows.emplace_back();
         row.Name = name;
-        if (isFolderRow) {
-            row.Kind = kFolderKind;
-        } else {
-            row.Size = sizeText(info.stx_size);
-            row.Kind = extensionOf(name);
-        }
-        row.Created = timeText(created, utcOffset);
-        row.Modified = timeText(modified, utcOffset);
+        row.Bytes = isFolderRow ? FileEntry::kFolderBytes : info.stx_size;
+        row.Created = RowTimeFromFileTime(created, utcOffset);
+        row.Modified = RowTimeFromFileTime(modified, utcOffset);
         if (files != nullptr) {
             files->push_back({makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
                               info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,

@@ -29,17 +29,17 @@ ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceF
 namespace {
 
 // One row of a run: the entry `oldName` of the source folder gets `newName` in the destination
-// folder by `operation` (a folder row: opRename); the texts are those its log row carries. The
-// planned order feeds such steps too, temporary names included.
+// folder by `operation` (a folder row: opRename); the names and times are those its log row carries.
+// The planned order feeds such steps too, temporary names included.
 struct RunStep
 {
     ConversionOperation operation;
     const std::string& oldName;
     const std::string& newName;
-    const std::string& oldCreated;
-    const std::string& oldModified;
-    const std::string& newCreated;
-    const std::string& newModified;
+    RowTime oldCreated;
+    RowTime oldModified;
+    RowTime newCreated;
+    RowTime newModified;
 };
 
 // The folders, times and journal of one run, and the rows it has done so far.
@@ -188,8 +188,8 @@ public:
             row.ResultText = "ERROR";
             row.TimeMode = "0";
         } else {
-            const std::optional<DateTime> created = ParseDateTimeText(step.newCreated);
-            const std::optional<DateTime> modified = ParseDateTimeText(step.newModified);
+            const std::optional<DateTime> created = RowTimeToDateTime(step.newCreated);
+            const std::optional<DateTime> modified = RowTimeToDateTime(step.newModified);
             const int written =
                 created && modified ? SetEntryTimes(m_source, step.newName, wantedTimes(), *created, *modified) : 0;
             row.TimeMode.assign(1, static_cast<char>('0' + written));
@@ -251,8 +251,9 @@ private:
     void appendRow(std::vector<LogEntry>& log, const RunStep& step) const
     {
         AppendLogItem(log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
-                      step.oldCreated, step.oldModified, JoinPath(m_request.destinationFolder, step.newName),
-                      step.newCreated, step.newModified);
+                      FormatRowTime(step.oldCreated), FormatRowTime(step.oldModified),
+                      JoinPath(m_request.destinationFolder, step.newName), FormatRowTime(step.newCreated),
+                      FormatRowTime(step.newModified));
     }
 
     // The row as logged on success (made already for an intent told ahead); fail() and giveTimes()
@@ -298,8 +299,8 @@ private:
         DateTime givenModified = m_request.newModificationTime;
         int wanted = wantedTimes();
         if (m_request.rowTimes) {
-            const std::optional<DateTime> rowCreated = ParseDateTimeText(step.newCreated);
-            const std::optional<DateTime> rowModified = ParseDateTimeText(step.newModified);
+            const std::optional<DateTime> rowCreated = RowTimeToDateTime(step.newCreated);
+            const std::optional<DateTime> rowModified = RowTimeToDateTime(step.newModified);
             // A row without times of its own is given none rather than another row's.
             wanted = rowCreated && rowModified ? wanted : 0;
             givenCreated = rowCreated.value_or(0.0);
@@ -611,8 +612,8 @@ private:
             row.NewModified = std::move(last.NewModified);
         } else {
             row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
-            row.NewCreated = newName(i).Created;
-            row.NewModified = newName(i).Modified;
+            row.NewCreated = FormatRowTime(newName(i).Created);
+            row.NewModified = FormatRowTime(newName(i).Modified);
             row.ResultText = "ERROR";
             row.TimeMode = "0";
         }

@@ -67,6 +67,11 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
     year = static_cast<int>(era * 400 + yoe + (month <= 2));
 }
 
+std::int64_t DaysFromCivil(int year, int month, int day)
+{
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
 std::optional<DateTime> EncodeDateTime(const DateTimeFields& f)
 {
     if (f.year < 1 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||

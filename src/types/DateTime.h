@@ -40,7 +40,8 @@ std::string FormatDateTimeText(DateTime value);
 // written back by hand too); empty when the text is not a real date and time.
 std::optional<DateTime> ParseDateTimeText(std::string_view text);
 
-// Year, month and day of a day count from 1970-01-01 (proleptic Gregorian).
+// Year, month and day of a day count from 1970-01-01 (proleptic Gregorian), and back.
 void CivilFromDays(std::int64_t daysSince1970, int& year, int& month, int& day);
+std::int64_t DaysFromCivil(int year, int month, int day);
 
 } // namespace zenkaru

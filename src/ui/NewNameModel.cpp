@@ -51,9 +51,9 @@ QVariant NewNameModel::data(const QModelIndex& index, int role) const
     const NewNameEntry& row = m_rows[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
     case 1:
-        return toQString(row.Created);
+        return toQString(FormatRowTime(row.Created));
     case 2:
-        return toQString(row.Modified);
+        return toQString(FormatRowTime(row.Modified));
     default:
         return toQString(row.Name);
     }

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -171,6 +172,43 @@ TEST(ListAndTargets, SortedFilteredSourceList)
     EXPECT_EQ(folders.status, 0);
     EXPECT_EQ(splitTabs(folders.out).at(0), "D");
     EXPECT_EQ(splitLines(folders.out).size(), 1u);
+}
+
+// Long listings are printed in pieces: every record must still come out once, whole and in order.
+TEST(ListAndTargets, LongListingsComeOutWholeAndInOrder)
+{
+    constexpr int kFiles = 1500; // about 150 KB of records, more than two pieces
+    TempFolder dir;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "a rather long name for a file, number %05d.jpg", i);
+        writeFile(dir / name, "");
+        expected.emplace_back(name);
+    }
+
+    const ProgramResult listed = runCli({"list", dir.path()});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    ASSERT_GT(listed.out.size(), std::size_t{128 * 1024});
+    std::vector<std::string> names;
+    for (const std::string& line : splitLines(listed.out)) {
+        const std::vector<std::string> fields = splitTabs(line);
+        ASSERT_EQ(fields.size(), 5u) << line;
+        EXPECT_EQ(fields[4].size(), 19u) << line;
+        names.push_back(fields[0]);
+    }
+    EXPECT_EQ(names, expected);
+
+    const ProgramResult previewed =
+        runCli({"preview", "--set", "cbboxFName=p", "--set", "editKeta=4", "--set", "editSNo=1", dir.path()});
+    ASSERT_EQ(previewed.status, 0) << previewed.err;
+    const std::vector<std::string> lines = splitLines(previewed.out);
+    ASSERT_EQ(lines.size(), std::size_t{kFiles});
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%04d.jpg", i + 1);
+        ASSERT_EQ(splitTabs(lines[static_cast<std::size_t>(i)]).at(0), name) << i;
+    }
 }
 
 TEST(Help, NamesEveryCommandAndField)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 #include "engine/DatePattern.h"
 #include "engine/NewNameBuilder.h"
 
@@ -19,8 +21,8 @@ const DateTime kFixed = *EncodeDateTime(2000, 1, 1);
 
 // A photo whose shooting date was read, and a text file whose modification time stands in.
 const std::vector<FileEntry> kTargets = {
-    {"IMG_0001.JPG", "1 KB", "JPG", "1989/01/07 01:02:03", "2019/04/30 23:59:58"},
-    {"notes.txt", "1 KB", "txt", "1989/01/07 01:02:03", "2019/04/30 23:59:58"},
+    test::fileRow("IMG_0001.JPG", 1024, "1989/01/07 01:02:03", "2019/04/30 23:59:58"),
+    test::fileRow("notes.txt", 1024, "1989/01/07 01:02:03", "2019/04/30 23:59:58"),
 };
 const std::vector<RowDates> kDates = {{kTaken, kModified, kCreated, true}, {kModified, kModified, kCreated, false}};
 
@@ -135,9 +137,9 @@ TEST(DateTokens, TimesFromTheShootingDate)
     ExtraSettings extra;
     extra.takenTimes = true;
     const std::vector<NewNameEntry> list = build(settings, "yyyymmdd", 0, extra);
-    EXPECT_EQ(list[0].Created, "2009/05/01 10:20:30");
-    EXPECT_EQ(list[0].Modified, "2009/05/01 10:20:30");
-    EXPECT_EQ(list[1].Modified, "2019/04/30 23:59:58");
+    EXPECT_EQ(FormatRowTime(list[0].Created), "2009/05/01 10:20:30");
+    EXPECT_EQ(FormatRowTime(list[0].Modified), "2009/05/01 10:20:30");
+    EXPECT_EQ(FormatRowTime(list[1].Modified), "2019/04/30 23:59:58");
     EXPECT_FALSE(list[0].takenFallback);
     EXPECT_TRUE(list[1].takenFallback);
 }
@@ -158,7 +160,7 @@ TEST(ShootingDateOrder, ByDateThenByName)
 {
     const DateTime early = *EncodeDateTime(2024, 5, 3, 9, 0, 0);
     const DateTime late = *EncodeDateTime(2024, 5, 3, 10, 0, 0);
-    const auto row = [](const char* name) { return FileEntry{name, "", "", "", ""}; };
+    const auto row = [](const char* name) { return test::fileRow(name); };
     const std::vector<FileEntry> rows = {row("IMG_10.jpg"), {}, row("IMG_9.jpg"), row("DSC_0001.jpg"), row("a.jpg")};
     const std::vector<RowDates> dates = {
         {late, 0, 0, true}, {}, {late, 0, 0, true}, {late, 0, 0, true}, {early, 0, 0, true}};

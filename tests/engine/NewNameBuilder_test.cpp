@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 namespace zenkaru {
 namespace {
 
@@ -21,7 +23,7 @@ std::vector<FileEntry> targetsNamed(std::initializer_list<std::string> names)
 {
     std::vector<FileEntry> targets;
     for (const auto& name : names) {
-        targets.push_back({name, "", "", "2001/01/01 01:01:01", "2002/02/02 02:02:02"});
+        targets.push_back(test::fileRow(name, 0, "2001/01/01 01:01:01", "2002/02/02 02:02:02"));
     }
     return targets;
 }
@@ -44,10 +46,10 @@ Names namesOf(const std::vector<FileEntry>& targets, Apply apply)
 
 // A file, a placeholder, a file and a folder.
 const std::vector<FileEntry> kWorkedTargets = {
-    {"IMG_0012.JPG", "2 KB", "JPG", "2009/05/01 10:00:00", "2009/05/01 10:00:01"},
+    test::fileRow("IMG_0012.JPG", 2048, "2009/05/01 10:00:00", "2009/05/01 10:00:01"),
     {},
-    {"notes.TXT", "1 KB", "TXT", "2008/01/01 00:00:00", "2008/01/02 00:00:00"},
-    {"Holiday.2009", "", "FileFolder", "2009/08/01 12:00:00", "2009/08/02 12:00:00"},
+    test::fileRow("notes.TXT", 1024, "2008/01/01 00:00:00", "2008/01/02 00:00:00"),
+    test::folderRow("Holiday.2009", "2009/08/01 12:00:00", "2009/08/02 12:00:00"),
 };
 
 struct ListCase
@@ -205,16 +207,16 @@ TEST(MakeNewNameList, OneEntryPerRowWithTimesAppliedOnlyWhenSwitchedOn)
     const auto list = MakeNewNameList(kWorkedTargets, settings, kCreation, kModification);
     ASSERT_EQ(list.size(), kWorkedTargets.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(list[i].Created, "2010/02/03 04:05:06") << i;
-        EXPECT_EQ(list[i].Modified, kWorkedTargets[i].Modified) << i;
+        EXPECT_EQ(FormatRowTime(list[i].Created), "2010/02/03 04:05:06") << i;
+        EXPECT_EQ(FormatRowTime(list[i].Modified), FormatRowTime(kWorkedTargets[i].Modified)) << i;
     }
-    EXPECT_EQ(list[1].Modified, ""); // the placeholder has no times of its own
+    EXPECT_EQ(FormatRowTime(list[1].Modified), ""); // the placeholder has no times of its own
 
     settings.ckboxCTime = false;
     settings.ckboxUTime = true;
     const auto swapped = MakeNewNameList(kWorkedTargets, settings, kCreation, kModification);
-    EXPECT_EQ(swapped[0].Created, "2009/05/01 10:00:00");
-    EXPECT_EQ(swapped[1].Modified, "2011/12/31 23:59:58");
+    EXPECT_EQ(FormatRowTime(swapped[0].Created), "2009/05/01 10:00:00");
+    EXPECT_EQ(FormatRowTime(swapped[1].Modified), "2011/12/31 23:59:58");
 }
 
 TEST(MakeNewNameList, RebuildIntoThePreviousListLeavesNothingOfIt)
@@ -225,7 +227,7 @@ TEST(MakeNewNameList, RebuildIntoThePreviousListLeavesNothingOfIt)
     before.ckboxCTime = true;
     before.ckboxUTime = true;
     std::vector<FileEntry> moreRows = kWorkedTargets;
-    moreRows.push_back({"extra.txt", "1 KB", "txt", "2003/03/03 03:03:03", "2004/04/04 04:04:04"});
+    moreRows.push_back(test::fileRow("extra.txt", 1024, "2003/03/03 03:03:03", "2004/04/04 04:04:04"));
     std::vector<NewNameEntry> list = MakeNewNameList(moreRows, before, kCreation, kModification);
 
     ConversionSettings after;
@@ -242,8 +244,9 @@ TEST(MakeNewNameList, KeptTimesAreLeftAndOnlyNewRowsGetTheirs)
     // A list whose times are marked as known: a rebuild writes the names and leaves the times,
     // except in rows it adds; unmarked, every time is written again.
     std::vector<NewNameEntry> list = MakeNewNameList(kWorkedTargets, ConversionSettings{}, kCreation, kModification);
+    const RowTime kept = RowTimeFromText("1999/09/09 09:09:09");
     for (NewNameEntry& entry : list) {
-        entry.Created = "kept";
+        entry.Created = kept;
     }
     list.pop_back();
     ConversionSettings settings;
@@ -254,7 +257,7 @@ TEST(MakeNewNameList, KeptTimesAreLeftAndOnlyNewRowsGetTheirs)
     ASSERT_EQ(list.size(), fresh.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].Name, fresh[i].Name) << i;
-        EXPECT_EQ(list[i].Created, i + 1 < list.size() ? "kept" : fresh[i].Created) << i;
+        EXPECT_TRUE(list[i].Created == (i + 1 < list.size() ? kept : fresh[i].Created)) << i;
     }
     ASSERT_FALSE(
         MakeNewNameList(kWorkedTargets, settings, ExtraSettings{}, kCreation, kModification, list).has_value());
@@ -665,7 +668,7 @@ TEST(MakeNewNameList, LongListsMatchedInHalvesAsInOne)
     std::vector<FileEntry> targets;
     for (int i = 0; i < kRows; ++i) {
         // Every seventh row does not match and keeps its name.
-        targets.push_back({(i % 7 == 0 ? "x" : "f") + std::to_string(i) + ".txt", "1 KB", "", "", ""});
+        targets.push_back(test::fileRow((i % 7 == 0 ? "x" : "f") + std::to_string(i) + ".txt", 1024));
     }
     std::vector<NewNameEntry> list;
     ASSERT_EQ(MakeNewNameList(targets, settings, extra, kCreation, kModification, list), std::nullopt);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 namespace zenkaru {
 namespace {
 
@@ -49,11 +51,11 @@ Planned plan(const PlanCase& c)
         FileEntry& target = targets.emplace_back();
         target.Name = row.oldName;
         if (row.folder) {
-            target.Kind = kFolderKind;
+            target.Bytes = FileEntry::kFolderBytes;
         } else if (!row.oldName.empty()) {
-            target.Size = "1 KB";
+            target.Bytes = 1024;
         }
-        newNames.push_back({row.newName, "", ""});
+        newNames.push_back(test::newNameRow(row.newName));
         if (c.sameFolder && !row.oldName.empty()) {
             existing.push_back(row.oldName);
         }
@@ -242,8 +244,8 @@ TEST(PlanConversion, TemporaryNameCollidesWithNothing)
 
 TEST(PlanConversion, ListsOutOfStepMakeEveryRowInvalid)
 {
-    const std::vector<FileEntry> targets = {{"a", "1 KB", "", "", ""}, {}, {"b", "1 KB", "", "", ""}};
-    const std::vector<NewNameEntry> newNames = {{"x", "", ""}, {"y", "", ""}};
+    const std::vector<FileEntry> targets = {test::fileRow("a", 1024), {}, test::fileRow("b", 1024)};
+    const std::vector<NewNameEntry> newNames = {test::newNameRow("x"), test::newNameRow("y")};
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet({"a", "b"}));
     EXPECT_EQ(plan.states, (std::vector<RowState>{RowState::Invalid, RowState::Placeholder, RowState::Invalid}));
     EXPECT_TRUE(plan.steps.empty());
@@ -258,8 +260,8 @@ TEST(PlanConversion, ALongShiftIsOneChain)
     std::vector<NewNameEntry> newNames;
     std::vector<std::string> existing;
     for (std::size_t i = 0; i < kRows; ++i) {
-        targets.push_back({"p" + std::to_string(i), "1 KB", "", "", ""});
-        newNames.push_back({"p" + std::to_string(i + 1), "", ""});
+        targets.push_back(test::fileRow("p" + std::to_string(i), 1024));
+        newNames.push_back(test::newNameRow("p" + std::to_string(i + 1)));
         existing.push_back(targets.back().Name);
     }
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet(existing));
@@ -305,7 +307,7 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
             FileEntry& target = targets.emplace_back();
             if (pick(8) != 0) {
                 target.Name = present[static_cast<std::size_t>(i)];
-                target.Size = "1 KB";
+                target.Bytes = 1024;
             }
         }
         std::vector<std::size_t> order(targets.size());
@@ -313,10 +315,10 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
         std::shuffle(order.begin(), order.end(), random);
         for (std::size_t i = 0; i < targets.size(); ++i) {
             const std::string& shuffled = targets[order[i]].Name;
-            newNames.push_back({!shuffled.empty() && pick(5) != 0 ? shuffled
-                                : pick(3) == 0                    ? "new" + std::to_string(pick(3))
-                                                                  : universe[static_cast<std::size_t>(pick(6))],
-                                "", ""});
+            const std::string newName = !shuffled.empty() && pick(5) != 0 ? shuffled
+                                        : pick(3) == 0                    ? "new" + std::to_string(pick(3))
+                                                                          : universe[static_cast<std::size_t>(pick(6))];
+            newNames.push_back(test::newNameRow(newName));
         }
         const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
         SCOPED_TRACE("round " + std::to_string(round));
@@ -432,8 +434,8 @@ TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
             targets.clear();
             newNames.clear();
             for (std::size_t i = 0; i < call->oldNames.size(); ++i) {
-                targets.push_back({call->oldNames[i], "1 KB", "", "", ""});
-                newNames.push_back({call->newNames[i], "", ""});
+                targets.push_back(test::fileRow(call->oldNames[i], 1024));
+                newNames.push_back(test::newNameRow(call->newNames[i]));
             }
             // The destination holds the rows' old names, in the rows' folder or in another.
             const NameSet existing({"a", "b"});

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Rows.h"
+
 namespace zenkaru {
 namespace {
 
@@ -13,7 +15,7 @@ std::vector<std::string> sortedNames(std::vector<std::string> names, TextOrder o
 {
     std::vector<FileEntry> rows;
     for (const std::string& name : names) {
-        rows.push_back({name, "", "", "", ""});
+        rows.push_back(test::fileRow(name));
     }
     SortByName(rows, order);
     names.clear();
@@ -84,7 +86,7 @@ TEST(TakeNamedRows, MovesTheNamedRowsInTheOrderGiven)
     const auto rows = [](std::vector<std::string> names) {
         std::vector<FileEntry> result;
         for (std::string& name : names) {
-            result.push_back({std::move(name), "1 KB", "", "", ""});
+            result.push_back(test::fileRow(std::move(name), 1024));
         }
         return result;
     };

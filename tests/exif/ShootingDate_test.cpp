@@ -13,6 +13,7 @@
 #include "platform/FileTimes.h"
 #include "support/Faults.h"
 #include "support/Pictures.h"
+#include "support/Rows.h"
 #include "support/TempFolder.h"
 
 namespace zenkaru {
@@ -139,7 +140,7 @@ TEST(ReadTargetDates, FallsBackToTheModificationTime)
     test::TempFolder folder;
     writePicture(folder / "a.jpg", PictureKind::Jpeg, {{"Exif.Photo.DateTimeOriginal", "2024:05:03 10:11:12"}});
     writeBytes(folder / "b.txt", "text\n");
-    const std::vector<FileEntry> targets = {{"a.jpg", "", "", "", ""}, {}, {"b.txt", "", "", "", ""}};
+    const std::vector<FileEntry> targets = {test::fileRow("a.jpg"), {}, test::fileRow("b.txt")};
     ShootingDateCache cache;
     const std::vector<RowDates> dates = ReadTargetDates(folder.path(), targets, true, cache);
     ASSERT_EQ(dates.size(), 3u);

@@ -104,10 +104,10 @@ TEST(ListOldFolder, FileRowsCarrySizeKindAndTimes)
     for (const auto& c : cases) {
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const FileEntry& r) { return r.Name == c.name; });
         ASSERT_NE(row, rows.end()) << c.name;
-        EXPECT_EQ(row->Size, c.sizeText) << c.name;
-        EXPECT_EQ(row->Kind, c.kind) << c.name;
-        EXPECT_EQ(row->Modified, "2021/03/04 14:06:07") << c.name;
-        EXPECT_EQ(row->Created, localText(birthOrModificationSeconds(dir / c.name))) << c.name;
+        EXPECT_EQ(SizeText(*row), c.sizeText) << c.name;
+        EXPECT_EQ(KindText(*row), c.kind) << c.name;
+        EXPECT_EQ(FormatRowTime(row->Modified), "2021/03/04 14:06:07") << c.name;
+        EXPECT_EQ(FormatRowTime(row->Created), localText(birthOrModificationSeconds(dir / c.name))) << c.name;
     }
 }
 
@@ -122,10 +122,57 @@ TEST(ListOldFolder, FolderRowHasNoSizeAndTheFolderKind)
 
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Name, "sub");
-    EXPECT_EQ(rows[0].Size, "");
-    EXPECT_EQ(rows[0].Kind, kFolderKind);
-    EXPECT_EQ(rows[0].Modified, "1970/01/01 09:00:00");
-    EXPECT_EQ(rows[0].Created, localText(birthOrModificationSeconds(dir / "sub")));
+    EXPECT_EQ(SizeText(rows[0]), "");
+    EXPECT_EQ(KindText(rows[0]), kFolderKind);
+    EXPECT_EQ(FormatRowTime(rows[0].Modified), "1970/01/01 09:00:00");
+    EXPECT_EQ(FormatRowTime(rows[0].Created), localText(birthOrModificationSeconds(dir / "sub")));
+}
+
+// The listing keeps times as numbers and makes their texts later: for each time the file system
+// stores, the text must be the C library's for the stored second (never one off for a fraction),
+// in zones east and west of UTC and off the whole hour.
+TEST(ListOldFolder, TimeTextsAgreeWithStatForATableOfTimes)
+{
+    struct Case
+    {
+        const char* what;
+        std::int64_t seconds;
+        long nanoseconds;
+    };
+    const Case cases[] = {
+        {"the epoch", 0, 0},
+        {"one second before it", -1, 0},
+        {"the last nanosecond before it", -1, 999'999'999},
+        {"1906", -2'000'000'000, 500'000'000},
+        {"a leap day's last second", 951'868'799, 999'999'999},
+        {"the day after", 951'868'800, 0},
+        {"a second's last nanosecond", 1'614'834'419, 999'999'999},
+        {"the last second of 32 bits", 2'147'483'647, 0},
+        {"the first after it", 2'147'483'648, 1},
+        {"2100, no leap year", 4'107'542'399, 0},
+        {"2286", 10'000'000'000, 123'456'789},
+    };
+    for (const char* zone : {"NPT-5:45", "HST10", "UTC0"}) {
+        test::ScopedTimeZone scoped(zone);
+        TempFolder dir;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "f" + std::to_string(i);
+            makeFile(dir / name, 0);
+            test::setModificationTime(dir / name, cases[i].seconds, cases[i].nanoseconds);
+        }
+
+        const std::vector<FileEntry> rows = ListOldFolder(dir.path(), "*", false);
+
+        ASSERT_EQ(rows.size(), std::size(cases));
+        for (const FileEntry& row : rows) {
+            const Case& c = cases[std::stoul(row.Name.substr(1))];
+            struct statx info = {};
+            ASSERT_EQ(::statx(AT_FDCWD, (dir / row.Name).c_str(), AT_SYMLINK_NOFOLLOW, STATX_MTIME, &info), 0);
+            EXPECT_EQ(FormatRowTime(row.Modified), localText(info.stx_mtime.tv_sec)) << zone << ": " << c.what;
+            EXPECT_EQ(FormatRowTime(row.Created), localText(birthOrModificationSeconds(dir / row.Name)))
+                << zone << ": " << c.what;
+        }
+    }
 }
 
 class ListingFilter : public ::testing::Test

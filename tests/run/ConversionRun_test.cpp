@@ -16,6 +16,7 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "support/Times.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -62,9 +63,9 @@ protected:
         test::setModificationTime(path, kOldSeconds);
     }
 
-    static FileEntry file(const std::string& name) { return {name, "1 KB", "txt", kOldCreated, kOldModified}; }
-    static FileEntry folder(const std::string& name) { return {name, "", "FileFolder", kOldCreated, kOldModified}; }
-    static NewNameEntry newName(const std::string& name) { return {name, kNewCreated, kNewModified}; }
+    static FileEntry file(const std::string& name) { return test::fileRow(name, 1024, kOldCreated, kOldModified); }
+    static FileEntry folder(const std::string& name) { return test::folderRow(name, kOldCreated, kOldModified); }
+    static NewNameEntry newName(const std::string& name) { return test::newNameRow(name, kNewCreated, kNewModified); }
 
     ConversionRequest request(ConversionOperation operation, const std::string& destination) const
     {
@@ -412,9 +413,8 @@ TEST_F(RunFixture, RowTimesGiveEachFileItsOwn)
     ConversionRequest r = request(opRename, src);
     r.rowTimes = true;
     r.targets = {file("a"), file("b"), file("c")};
-    r.newNames = {{"x", "2024/05/03 10:11:12", "2024/05/03 10:11:12"},
-                  {"y", "2023/01/02 03:04:05", "2023/01/02 03:04:05"},
-                  {"z", "", ""}};
+    r.newNames = {test::newNameRow("x", "2024/05/03 10:11:12", "2024/05/03 10:11:12"),
+                  test::newNameRow("y", "2023/01/02 03:04:05", "2023/01/02 03:04:05"), test::newNameRow("z")};
     const ConversionResult result = ExecuteConversion(r);
     ASSERT_EQ(result.log.size(), 3u);
     EXPECT_EQ(test::modificationText(src + "/x"), "2024/05/03 10:11:12");
@@ -429,7 +429,7 @@ TEST_F(RunFixture, FileNamedLikeAFolderKindIsCopied)
 {
     put(src + "/a.FileFolder", "A");
     ConversionRequest r = request(opCopy, dst);
-    r.targets = {{"a.FileFolder", "1 KB", "FileFolder", kOldCreated, kOldModified}};
+    r.targets = {test::fileRow("a.FileFolder", 1024, kOldCreated, kOldModified)};
     r.newNames = {newName("b")};
     const ConversionResult result = ExecuteConversion(r);
     ASSERT_EQ(result.log.size(), 1u);

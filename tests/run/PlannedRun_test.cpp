@@ -23,6 +23,7 @@
 #include "support/Faults.h"
 #include "support/Files.h"
 #include "support/TempFolder.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -79,9 +80,9 @@ protected:
         r.newModificationTime = 40000.0;
         r.safeOrder = safeOrder;
         for (const auto& [from, to] : c.rows) {
-            r.targets.push_back(
-                from.empty() ? FileEntry{} : FileEntry{from, "1 KB", "", "2001/01/01 00:00:00", "2001/01/01 00:00:00"});
-            r.newNames.push_back({to, "", "2009/07/06 00:00:00"});
+            r.targets.push_back(from.empty() ? FileEntry{}
+                                             : test::fileRow(from, 1024, "2001/01/01 00:00:00", "2001/01/01 00:00:00"));
+            r.newNames.push_back(test::newNameRow(to, "", "2009/07/06 00:00:00"));
         }
         return r;
     }

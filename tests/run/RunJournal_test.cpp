@@ -18,6 +18,7 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "support/Times.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -28,12 +29,12 @@ constexpr const char* kTime = "2001/02/03 04:05:06";
 
 FileEntry file(const std::string& name)
 {
-    return {name, "1 KB", "txt", kTime, kTime};
+    return test::fileRow(name, 1024, kTime, kTime);
 }
 
 NewNameEntry newName(const std::string& name)
 {
-    return {name, kTime, kTime};
+    return test::newNameRow(name, kTime, kTime);
 }
 
 std::vector<std::string> linesOf(const std::string& text)

@@ -14,6 +14,7 @@
 #include "support/Files.h"
 #include "support/TempFolder.h"
 #include "support/Times.h"
+#include "support/Rows.h"
 
 namespace zenkaru {
 namespace {
@@ -60,11 +61,11 @@ protected:
         r.ckboxUTime = true;
         r.newModificationTime = test::dateTime(2009, 1, 2, 3, 4, 5);
         for (const std::string& name : oldNames) {
-            r.targets.push_back(
-                {name, folders ? "" : "1 KB", folders ? "FileFolder" : "txt", kListedTime, kListedTime});
+            r.targets.push_back(folders ? test::folderRow(name, kListedTime, kListedTime)
+                                        : test::fileRow(name, 1024, kListedTime, kListedTime));
         }
         for (const std::string& name : newNames) {
-            r.newNames.push_back({name, "2009/01/02 03:04:05", "2009/01/02 03:04:05"});
+            r.newNames.push_back(test::newNameRow(name, "2009/01/02 03:04:05", "2009/01/02 03:04:05"));
         }
         return ExecuteConversion(r);
     }
@@ -313,8 +314,8 @@ TEST_F(UndoFixture, ACopyIsDeletedOnlyWhileItsOriginalIsThereAndItIsUnchanged)
         r.sourceFolder = src;
         r.destinationFolder = dst;
         r.operation = opCopy;
-        r.targets = {{"a", "1 KB", "txt", kListedTime, kListedTime}};
-        r.newNames = {{"b", kListedTime, test::modificationText(src + "/a")}};
+        r.targets = {test::fileRow("a", 1024, kListedTime, kListedTime)};
+        r.newNames = {test::newNameRow("b", kListedTime, test::modificationText(src + "/a"))};
         ConversionResult result = ExecuteConversion(r);
         ASSERT_EQ(result.failures, 0);
         c.after(src + "/a", dst + "/b");

@@ -19,6 +19,7 @@
 #include "ui/NewNameModel.h"
 #include "ui/UiText.h"
 #include "ui/Appearance.h"
+#include "support/Rows.h"
 #include "ui/HelpService.h"
 #include "ui/TAboutBox.h"
 #include "ui/TdlgOption.h"
@@ -142,9 +143,9 @@ void AccessibilityTest::logSummaryAndConflictsAreSaid()
     // A row in conflict says so with its name; its colour alone says nothing to a screen reader.
     NewNameModel rows(nullptr);
     rows.update([](std::vector<NewNameEntry>& list) {
-        list = {{"旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"},
-                {"旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"},
-                {"旅行_002.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"}};
+        list = {test::newNameRow("旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"),
+                test::newNameRow("旅行_001.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00"),
+                test::newNameRow("旅行_002.jpg", "2009/01/01 00:00:00", "2009/01/01 00:00:00")};
     });
     rows.setStates({RowState::Duplicate, RowState::Duplicate, RowState::Ready});
     ListView view;

@@ -289,7 +289,7 @@ void FormStateTest::timeStampApplyAndInvalidDate()
     ui.updownCMonth->stepUp();
     QTest::mouseClick(ui.btnTime, Qt::LeftButton);
     for (const NewNameEntry& row : window.newRows().rows()) {
-        QCOMPARE(row.Created, std::string("2010/02/01 00:00:00"));
+        QCOMPARE(FormatRowTime(row.Created), std::string("2010/02/01 00:00:00"));
     }
 
     // 31 February: the creation row is refused, and nothing changes.
@@ -312,7 +312,7 @@ void FormStateTest::timeStampApplyAndInvalidDate()
     QCOMPARE(m_fixture->head().NewCreationTime, *EncodeDateTime(2010, 2, 28));
     QCOMPARE(m_fixture->head().NewModificationTime, *EncodeDateTime(2009, 1, 1));
     // The list was not made again: it still shows the former applied time.
-    QCOMPARE(window.newRows().rows().front().Created, std::string("2010/02/01 00:00:00"));
+    QCOMPARE(FormatRowTime(window.newRows().rows().front().Created), std::string("2010/02/01 00:00:00"));
 
     // Unchecking keeps the values.
     QTest::mouseClick(ui.ckboxCTime, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "ui/FileEntryModel.h"
 #include "ui/LogModel.h"
 #include "ui/NewNameModel.h"
+#include "support/Rows.h"
 
 using namespace zenkaru;
 
@@ -26,7 +27,7 @@ private:
     {
         std::vector<FileEntry> list;
         for (const char* name : names) {
-            list.push_back({name, "1 KB", "txt", "2009/01/01 00:00:00", "2009/01/01 00:00:00"});
+            list.push_back(test::fileRow(name, 1024, "2009/01/01 00:00:00", "2009/01/01 00:00:00"));
         }
         return list;
     }
@@ -135,7 +136,7 @@ void ModelsTest::updateOfSameLengthIsOneChange()
 void ModelsTest::columnsAndTexts()
 {
     FileEntryModel files(QStringLiteral("変換対象リスト"), nullptr);
-    files.setRows({{"写真.jpg", "12 KB", "jpg", "2009/01/02 03:04:05", "2010/01/02 03:04:05"}});
+    files.setRows({test::fileRow("写真.jpg", 12 * 1024, "2009/01/02 03:04:05", "2010/01/02 03:04:05")});
     QCOMPARE(files.columnCount(), 5);
     QCOMPARE(files.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("変換対象リスト"));
     QCOMPARE(files.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("更新日時"));

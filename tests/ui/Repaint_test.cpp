@@ -140,13 +140,13 @@ void RepaintTest::timesFollowTheirSettingsAndRowsAcrossKeystrokes()
             const std::vector<NewNameEntry>& rows = window.newRows().rows();
             QCOMPARE(rows.size(), targets.size());
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                const std::string expected = ui.ckboxUTime->isChecked() ? rows[0].Modified : targets[i].Modified;
+                const RowTime expected = ui.ckboxUTime->isChecked() ? rows[0].Modified : targets[i].Modified;
                 QVERIFY2(rows[i].Modified == expected && rows[i].Created == targets[i].Created, step);
             }
         }
     };
     typeAndCheck("listed");
-    const std::string listed = window.newRows().rows()[0].Modified;
+    const RowTime listed = window.newRows().rows()[0].Modified;
     QTest::mouseClick(ui.ckboxUTime, Qt::LeftButton);
     QVERIFY(ui.ckboxUTime->isChecked());
     focusOn(ui.cbboxFName);

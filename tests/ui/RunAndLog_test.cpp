@@ -607,8 +607,10 @@ void RunAndLogTest::timesFromEachShootingDate()
     ui.cbboxFName->setEditText(QStringLiteral("n"));
     QCOMPARE(window.newRows().size(), 5);
     // The times wait for the shooting dates, read on their own thread.
-    QTRY_COMPARE(QString::fromStdString(window.newRows().rows()[3].Modified), QStringLiteral("2024/05/03 09:15:02"));
-    QTRY_COMPARE(QString::fromStdString(window.newRows().rows()[4].Created), QStringLiteral("2023/01/02 03:04:05"));
+    QTRY_COMPARE(QString::fromStdString(FormatRowTime(window.newRows().rows()[3].Modified)),
+                 QStringLiteral("2024/05/03 09:15:02"));
+    QTRY_COMPARE(QString::fromStdString(FormatRowTime(window.newRows().rows()[4].Created)),
+                 QStringLiteral("2023/01/02 03:04:05"));
 
     m_fixture->dialogs().expectWindow(QStringLiteral("変換処理結果"), [](QDialog&) {});
     ui.Rename->trigger();
