@@ -9,6 +9,7 @@
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
+#include "locale/AsciiCollation.h"
 #include "locale/UserLocale.h"
 #include "locale/Utf8.h"
 
@@ -132,6 +133,25 @@ std::string NaturalTextSortKey(std::string_view text)
     key += '\0';
     key += TextSortKey(text);
     return key;
+}
+
+bool AppendAsciiSortKey(std::string_view text, bool natural, std::string& key)
+{
+    static const AsciiCollation plain(UserLocaleId(), false);
+    static const AsciiCollation numbers(UserLocaleId(), true);
+    if (!natural) {
+        return plain.appendKey(text, key);
+    }
+    // As NaturalTextSortKey: the plain key after a zero byte decides between equal natural keys.
+    const std::size_t before = key.size();
+    if (numbers.appendKey(text, key)) {
+        key += '\0';
+        if (plain.appendKey(text, key)) {
+            return true;
+        }
+    }
+    key.resize(before);
+    return false;
 }
 
 } // namespace zenkaru
