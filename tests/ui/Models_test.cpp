@@ -46,9 +46,12 @@ void ModelsTest::batchesKeepTheModelRules()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    // Into an empty list, then behind rows.
+    model.appendRows(rows({"a", "b"}));
+    QCOMPARE(names(model), QStringList({"a", "b"}));
     model.setRows(rows({"a", "b", "c", "d"}));
     model.appendRows(rows({"e", "f"}));
-    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.size(), 2);
     model.insertRow(1, FileEntry{});
     QCOMPARE(names(model), QStringList({"a", "", "b", "c", "d", "e", "f"}));
     const std::vector<FileEntry> taken = model.takeRowsWhere({false, true, false, true, false, false, true});
@@ -99,6 +102,11 @@ void ModelsTest::reorderCarriesPersistentIndexes()
     QCOMPARE(b.row(), 2);
     QCOMPARE(d.row(), 0);
     QCOMPARE(d.column(), 2);
+    // Rows that go round in a cycle of three, and one that stays.
+    model.reorder({1, 3, 2, 0});
+    QCOMPARE(names(model), QStringList({"c", "a", "b", "d"}));
+    QCOMPARE(b.row(), 2);
+    QCOMPARE(d.row(), 3);
 }
 
 void ModelsTest::updateOfSameLengthIsOneChange()
