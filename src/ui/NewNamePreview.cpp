@@ -144,7 +144,9 @@ void NewNamePreview::clear()
 {
     m_waitingForDates = false;
     m_model->clear();
+    // The model let go of its spare rows with the shown ones: no times are left to keep.
     m_shownTimes = TimesSource{};
+    m_spareTimes = TimesSource{};
 }
 
 } // namespace zenkaru

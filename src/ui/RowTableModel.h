@@ -63,11 +63,13 @@ public:
         return rows;
     }
 
+    // Empties the list, and lets go of the spare rows too: an emptied list holds nothing.
     void clear()
     {
         if (!m_rows.empty()) {
             takeRows();
         }
+        std::vector<Row>().swap(m_spare);
     }
 
     void appendRows(std::vector<Row>&& rows)

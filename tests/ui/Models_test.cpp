@@ -138,6 +138,22 @@ void ModelsTest::updateOfSameLengthIsOneChange()
     model.update(fill("e", 2));
     QCOMPARE(reset.size(), 3);
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("e1"));
+    // The rows of the rebuild before last serve the next one, but an emptied list keeps none: a
+    // list of a million names is not held while the folder is listed again.
+    model.update(fill("f", 2));
+    bool spareKept = false;
+    model.update([&](std::vector<NewNameEntry>& list) {
+        spareKept = list.capacity() != 0;
+        fill("g", 2)(list);
+    });
+    QVERIFY(spareKept);
+    model.clear();
+    model.update([&](std::vector<NewNameEntry>& list) {
+        spareKept = list.capacity() != 0;
+        fill("h", 2)(list);
+    });
+    QVERIFY(!spareKept);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("h1"));
 }
 
 void ModelsTest::columnsAndTexts()
