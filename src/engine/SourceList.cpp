@@ -40,7 +40,10 @@ void makeSortKeys(const std::vector<FileEntry>& rows, bool natural, std::string&
     }
     keys.reserve(natural ? 2 * bytes + 4 * rows.size() : bytes);
     ends.resize(rows.size());
-    bool ascii = true;
+    // Reading the table from the collator once takes as long as the collator's keys of some ten
+    // thousand names: a shorter list takes those.
+    constexpr std::size_t kTableRows = 10'000;
+    bool ascii = rows.size() >= kTableRows;
     for (std::size_t i = 0; i < rows.size() && ascii; ++i) {
         ascii = AppendAsciiSortKey(rows[i].Name, natural, keys);
         ends[i] = keys.size();

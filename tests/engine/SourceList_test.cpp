@@ -56,11 +56,12 @@ TEST(SortByName, NaturalOrderCountsDigitRunsAsNumbers)
     EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
 }
 
-// Many names in the order of the comparison, ties by their bytes: names of ASCII alone, which are
-// sorted by keys of their own, and the same with one name that only the collator can place.
+// Many names in the order of the comparison, ties by their bytes: names of ASCII alone, enough of
+// them to be sorted by keys of their own, and the same with one name that only the collator can
+// place.
 TEST(SortByName, OrdersGeneratedNamesAsTheComparison)
 {
-    std::vector<std::string> ascii = test::GeneratedAsciiNames(3000, 7);
+    std::vector<std::string> ascii = test::GeneratedAsciiNames(12'000, 7);
     std::vector<std::string> mixed = ascii;
     mixed.push_back("åç 10.jpg");
     for (std::vector<std::string>* names : {&ascii, &mixed}) {
