@@ -479,7 +479,8 @@ void TfrmMain::openFiles(const QStringList& paths)
     // A chosen file that the listing leaves out (hidden, or of another kind) is still taken.
     std::vector<FileEntry> every;
     zenkaru::ListOldFolder(split.folder, "*", false, every, true);
-    std::vector<FileEntry> source = m_oldRows->rows();
+    // The source rows are taken out rather than copied, and put back without the chosen ones.
+    std::vector<FileEntry> source = m_oldRows->takeRows();
     std::vector<FileEntry> taken = TakeNamedRows(source, every, split.names);
     m_oldRows->setRows(std::move(source));
     m_objRows->appendRows(std::move(taken));
