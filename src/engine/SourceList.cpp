@@ -1,34 +1,112 @@
 #include "engine/SourceList.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "locale/TextCompare.h"
 
 namespace zenkaru {
 
+namespace {
+
+// One row's place in the sort: the first eight bytes of its key, read as a number so that most
+// comparisons end here without looking at the rows, and the row's index.
+struct SortItem
+{
+    std::uint64_t head;
+    std::size_t index;
+};
+
+std::uint64_t keyHead(std::string_view key)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+    }
+    return head;
+}
+
+// The keys of every name, one after another in `keys`, the end of key i at ends[i]: names of
+// ASCII from the table, or all of them from the collator when one name is beyond the table (keys
+// of the two kinds do not compare).
+void makeSortKeys(const std::vector<FileEntry>& rows, bool natural, std::string& keys, std::vector<std::size_t>& ends)
+{
+    std::size_t bytes = 0;
+    for (const FileEntry& row : rows) {
+        bytes += row.Name.size();
+    }
+    keys.reserve(natural ? 2 * bytes + 4 * rows.size() : bytes);
+    ends.resize(rows.size());
+    // Reading the table from the collator once takes as long as the collator's keys of some ten
+    // thousand names: a shorter list takes those.
+    constexpr std::size_t kTableRows = 10'000;
+    bool ascii = rows.size() >= kTableRows;
+    for (std::size_t i = 0; i < rows.size() && ascii; ++i) {
+        ascii = AppendAsciiSortKey(rows[i].Name, natural, keys);
+        ends[i] = keys.size();
+    }
+    if (ascii) {
+        return;
+    }
+    keys.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys += natural ? NaturalTextSortKey(rows[i].Name) : TextSortKey(rows[i].Name);
+        ends[i] = keys.size();
+    }
+}
+
+// Moves each row to its place in one pass around each cycle of `order` (order[k].index is the row
+// that goes to k), without a second vector of rows.
+void applyOrder(std::vector<FileEntry>& rows, std::vector<SortItem>& order)
+{
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (order[start].index == start) {
+            continue;
+        }
+        FileEntry held = std::move(rows[start]);
+        std::size_t at = start;
+        for (;;) {
+            const std::size_t from = order[at].index;
+            order[at].index = at;
+            if (from == start) {
+                rows[at] = std::move(held);
+                break;
+            }
+            rows[at] = std::move(rows[from]);
+            at = from;
+        }
+    }
+}
+
+} // namespace
+
 void SortByName(std::vector<FileEntry>& rows, TextOrder order)
 {
     // One key per name rather than a linguistic comparison per pair: large folders sort in a blink.
-    std::vector<std::string> keys;
-    keys.reserve(rows.size());
-    for (const FileEntry& row : rows) {
-        keys.push_back(order == TextOrder::Natural ? NaturalTextSortKey(row.Name) : TextSortKey(row.Name));
+    std::string keys;
+    std::vector<std::size_t> ends;
+    makeSortKeys(rows, order == TextOrder::Natural, keys, ends);
+    const auto keyOf = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    };
+    std::vector<SortItem> items(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        items[i] = {keyHead(keyOf(i)), i};
     }
-    std::vector<std::size_t> sequence(rows.size());
-    std::iota(sequence.begin(), sequence.end(), std::size_t{0});
-    std::sort(sequence.begin(), sequence.end(), [&](std::size_t a, std::size_t b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : rows[a].Name < rows[b].Name;
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        const int byKey = keyOf(a.index).compare(keyOf(b.index));
+        return byKey != 0 ? byKey < 0 : rows[a.index].Name < rows[b.index].Name;
     });
-    std::vector<FileEntry> sorted;
-    sorted.reserve(rows.size());
-    for (const std::size_t i : sequence) {
-        sorted.push_back(std::move(rows[i]));
-    }
-    rows = std::move(sorted);
+    std::string().swap(keys);
+    std::vector<std::size_t>().swap(ends);
+    applyOrder(rows, items);
 }
 
 NamedFiles SplitNamedFiles(const std::vector<std::string>& paths)

@@ -9,6 +9,7 @@
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
+#include "locale/AsciiCollation.h"
 #include "locale/UserLocale.h"
 #include "locale/Utf8.h"
 
@@ -132,6 +133,39 @@ std::string NaturalTextSortKey(std::string_view text)
     key += '\0';
     key += TextSortKey(text);
     return key;
+}
+
+namespace {
+
+// Made on first use only, each some milliseconds of reading the collator.
+const AsciiCollation& asciiCollation(Digits digits)
+{
+    if (digits == Digits::AsText) {
+        static const AsciiCollation plain(UserLocaleId(), false);
+        return plain;
+    }
+    static const AsciiCollation natural(UserLocaleId(), true);
+    return natural;
+}
+
+} // namespace
+
+bool AppendAsciiSortKey(std::string_view text, bool natural, std::string& key)
+{
+    const AsciiCollation& plain = asciiCollation(Digits::AsText);
+    if (!natural) {
+        return plain.appendKey(text, key);
+    }
+    // As NaturalTextSortKey: the plain key after a zero byte decides between equal natural keys.
+    const std::size_t before = key.size();
+    if (asciiCollation(Digits::AsNumbers).appendKey(text, key)) {
+        key += '\0';
+        if (plain.appendKey(text, key)) {
+            return true;
+        }
+    }
+    key.resize(before);
+    return false;
 }
 
 } // namespace zenkaru

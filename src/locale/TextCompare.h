@@ -20,4 +20,10 @@ int CompareTextNatural(std::string_view a, std::string_view b);
 std::string TextSortKey(std::string_view text);
 std::string NaturalTextSortKey(std::string_view text);
 
+// For names of printable ASCII characters, keys made from a table read once from the collator, far
+// faster than the keys above: among the names it takes, they compare as TextSortKey's keys do
+// (NaturalTextSortKey's when `natural`). Appends the key and returns true; for any other name
+// returns false and leaves `key` as it was. Never compare these keys with the collator's.
+bool AppendAsciiSortKey(std::string_view text, bool natural, std::string& key);
+
 } // namespace zenkaru

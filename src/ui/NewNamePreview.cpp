@@ -37,6 +37,8 @@ NewNamePreview::NewNamePreview(QObject* parent)
 void NewNamePreview::forgetDestinationNames()
 {
     m_destinationNamesRead = false;
+    // Not kept until the next read: a folder of a million names would be held twice then.
+    m_destinationNames = NameSet();
     m_dates->forget();
 }
 
@@ -115,8 +117,11 @@ void NewNamePreview::checkConflicts()
 
 void NewNamePreview::check(const PreviewInputs& in)
 {
-    if (!m_destinationNamesRead || in.destinationFolder != m_destinationNamesFolder) {
+    // An empty target list collides with nothing: the names wait until there are rows.
+    if (in.targets != nullptr && !in.targets->empty() &&
+        (!m_destinationNamesRead || in.destinationFolder != m_destinationNamesFolder)) {
         // A folder that cannot be read has no entries to collide with; the run tells why its rows fail.
+        m_destinationNames = NameSet();
         std::vector<std::string> names;
         ListFolderNames(in.destinationFolder, names);
         m_destinationNames = NameSet(std::move(names));
@@ -139,7 +144,9 @@ void NewNamePreview::clear()
 {
     m_waitingForDates = false;
     m_model->clear();
+    // The model let go of its spare rows with the shown ones: no times are left to keep.
     m_shownTimes = TimesSource{};
+    m_spareTimes = TimesSource{};
 }
 
 } // namespace zenkaru

@@ -63,11 +63,13 @@ public:
         return rows;
     }
 
+    // Empties the list, and lets go of the spare rows too: an emptied list holds nothing.
     void clear()
     {
         if (!m_rows.empty()) {
             takeRows();
         }
+        std::vector<Row>().swap(m_spare);
     }
 
     void appendRows(std::vector<Row>&& rows)
@@ -76,7 +78,12 @@ public:
             return;
         }
         beginInsertRows({}, size(), size() + static_cast<int>(rows.size()) - 1);
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (m_rows.empty()) {
+            // All of another list into an empty one: the vector itself, not a second one beside it.
+            m_rows.swap(rows);
+        } else {
+            m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        }
         ++m_revision;
         endInsertRows();
     }
@@ -106,17 +113,24 @@ public:
         endMoveRows();
     }
 
-    // Removes the rows whose flag is set and returns them in list order.
+    // Removes the rows whose flag is set and returns them in list order. The kept rows close up in
+    // place: no second vector of the whole list.
     std::vector<Row> takeRowsWhere(const std::vector<bool>& take)
     {
         std::vector<Row> taken;
-        std::vector<Row> kept;
         beginResetModel();
-        kept.reserve(m_rows.size());
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            (i < take.size() && take[i] ? taken : kept).push_back(std::move(m_rows[i]));
+            if (i < take.size() && take[i]) {
+                taken.push_back(std::move(m_rows[i]));
+            } else {
+                if (kept != i) {
+                    m_rows[kept] = std::move(m_rows[i]);
+                }
+                ++kept;
+            }
         }
-        m_rows = std::move(kept);
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(kept), m_rows.end());
         ++m_revision;
         endResetModel();
         return taken;
@@ -131,12 +145,25 @@ public:
         for (std::size_t k = 0; k < order.size(); ++k) {
             newIndexOf[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
         }
-        std::vector<Row> sorted;
-        sorted.reserve(m_rows.size());
-        for (const int old : order) {
-            sorted.push_back(std::move(m_rows[static_cast<std::size_t>(old)]));
+        // Each row moves once, around the cycles of the order, in place: no second vector of rows.
+        std::vector<int> from = order;
+        for (std::size_t start = 0; start < from.size(); ++start) {
+            if (from[start] == static_cast<int>(start)) {
+                continue;
+            }
+            Row held = std::move(m_rows[start]);
+            std::size_t at = start;
+            for (;;) {
+                const auto next = static_cast<std::size_t>(from[at]);
+                from[at] = static_cast<int>(at);
+                if (next == start) {
+                    m_rows[at] = std::move(held);
+                    break;
+                }
+                m_rows[at] = std::move(m_rows[next]);
+                at = next;
+            }
         }
-        m_rows = std::move(sorted);
         ++m_revision;
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;

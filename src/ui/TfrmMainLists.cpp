@@ -54,18 +54,23 @@ bool isEnterKey(const QEvent* event)
 
 std::error_code TfrmMain::ListOldFolder(const std::string& folder)
 {
-    // The rows of the listing before go first: a folder of a million files would otherwise be held
-    // twice while the new rows are read and sorted.
-    m_oldRows->clear();
-    std::vector<FileEntry> rows;
+    // Nothing of the listing before is held while the new rows are read and sorted, or a folder of a
+    // million files would be held twice: the destination's names go (the folders' entries may have
+    // changed; the next check reads them again), and the old rows go first, leaving their room to
+    // the new ones, so that listing a folder again needs no larger vector and no copy.
+    m_preview->forgetDestinationNames();
+    std::vector<FileEntry> rows = m_oldRows->takeRows();
+    rows.clear();
     const std::error_code failure = zenkaru::ListOldFolder(folder, toStdString(ui->cbboxExt->currentText()),
                                                            ui->ckboxDspFld->isChecked(), rows, m_extra.showHidden);
+    // The room of a much larger folder listed before is given back.
+    if (rows.capacity() / 2 > rows.size()) {
+        rows.shrink_to_fit();
+    }
     // Linux enumerates in no useful order: the name column's ascending sort, as the command line lists.
     SortByName(rows, m_extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
     m_oldRows->setRows(std::move(rows));
     m_listedFolder = toQString(folder);
-    // The folders' entries may have changed: the next check reads the destination's names again.
-    m_preview->forgetDestinationNames();
     return failure;
 }
 
@@ -474,7 +479,8 @@ void TfrmMain::openFiles(const QStringList& paths)
     // A chosen file that the listing leaves out (hidden, or of another kind) is still taken.
     std::vector<FileEntry> every;
     zenkaru::ListOldFolder(split.folder, "*", false, every, true);
-    std::vector<FileEntry> source = m_oldRows->rows();
+    // The source rows are taken out rather than copied, and put back without the chosen ones.
+    std::vector<FileEntry> source = m_oldRows->takeRows();
     std::vector<FileEntry> taken = TakeNamedRows(source, every, split.names);
     m_oldRows->setRows(std::move(source));
     m_objRows->appendRows(std::move(taken));

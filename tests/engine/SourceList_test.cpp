@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "locale/TextCompare.h"
+#include "support/AsciiNames.h"
 #include "support/Rows.h"
 
 namespace zenkaru {
@@ -53,6 +55,28 @@ TEST(SortByName, NaturalOrderCountsDigitRunsAsNumbers)
     EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
     std::reverse(names.begin(), names.end());
     EXPECT_EQ(sortedNames(names, TextOrder::Natural), expected);
+}
+
+// Many names in the order of the comparison, ties by their bytes: names of ASCII alone, enough of
+// them to be sorted by keys of their own, and the same with one name that only the collator can
+// place.
+TEST(SortByName, OrdersGeneratedNamesAsTheComparison)
+{
+    std::vector<std::string> ascii = test::GeneratedAsciiNames(12'000, 7);
+    std::vector<std::string> mixed = ascii;
+    mixed.push_back("åç 10.jpg");
+    for (std::vector<std::string>* names : {&ascii, &mixed}) {
+        for (const TextOrder order : {TextOrder::Plain, TextOrder::Natural}) {
+            std::vector<std::string> expected = *names;
+            std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+                const int compared =
+                    order == TextOrder::Natural ? CompareTextNatural(a, b) : CompareTextIgnoreCase(a, b);
+                return compared != 0 ? compared < 0 : a < b;
+            });
+            EXPECT_EQ(sortedNames(*names, order), expected)
+                << names->size() << " names, natural " << (order == TextOrder::Natural);
+        }
+    }
 }
 
 TEST(SplitNamedFiles, OneFolderAndItsNamesInOrder)

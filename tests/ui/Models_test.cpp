@@ -47,9 +47,12 @@ void ModelsTest::batchesKeepTheModelRules()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    // Into an empty list, then behind rows.
+    model.appendRows(rows({"a", "b"}));
+    QCOMPARE(names(model), QStringList({"a", "b"}));
     model.setRows(rows({"a", "b", "c", "d"}));
     model.appendRows(rows({"e", "f"}));
-    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.size(), 2);
     model.insertRow(1, FileEntry{});
     QCOMPARE(names(model), QStringList({"a", "", "b", "c", "d", "e", "f"}));
     const std::vector<FileEntry> taken = model.takeRowsWhere({false, true, false, true, false, false, true});
@@ -100,6 +103,11 @@ void ModelsTest::reorderCarriesPersistentIndexes()
     QCOMPARE(b.row(), 2);
     QCOMPARE(d.row(), 0);
     QCOMPARE(d.column(), 2);
+    // Rows that go round in a cycle of three, and one that stays.
+    model.reorder({1, 3, 2, 0});
+    QCOMPARE(names(model), QStringList({"c", "a", "b", "d"}));
+    QCOMPARE(b.row(), 2);
+    QCOMPARE(d.row(), 3);
 }
 
 void ModelsTest::updateOfSameLengthIsOneChange()
@@ -131,6 +139,22 @@ void ModelsTest::updateOfSameLengthIsOneChange()
     model.update(fill("e", 2));
     QCOMPARE(reset.size(), 3);
     QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("e1"));
+    // The rows of the rebuild before last serve the next one, but an emptied list keeps none: a
+    // list of a million names is not held while the folder is listed again.
+    model.update(fill("f", 2));
+    bool spareKept = false;
+    model.update([&](std::vector<NewNameEntry>& list) {
+        spareKept = list.capacity() != 0;
+        fill("g", 2)(list);
+    });
+    QVERIFY(spareKept);
+    model.clear();
+    model.update([&](std::vector<NewNameEntry>& list) {
+        spareKept = list.capacity() != 0;
+        fill("h", 2)(list);
+    });
+    QVERIFY(!spareKept);
+    QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("h1"));
 }
 
 void ModelsTest::columnsAndTexts()
