@@ -13,6 +13,8 @@
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 
+#include "locale/TextPatternInput.h"
+
 namespace zenkaru {
 namespace {
 
@@ -131,8 +133,21 @@ struct TextPattern::Impl
     // The text of the row being matched in UTF-16, where ICU matches fastest; the buffer is kept.
     std::u16string wide;
     icu::UnicodeString wideText;
+    // The buffer of a TextPatternInput the matcher reads, whose texts it takes by moving its region;
+    // inputData is null while it reads a text of its own.
+    UText inputUnits = UTEXT_INITIALIZER;
+    const char16_t* inputData = nullptr;
+    std::size_t inputLength = 0;
+    // ICU lets a look-behind, and Unicode word boundaries ("(?w)"), see past the start of a region:
+    // expressions that may have them are given each text alone. Told from the expression's text,
+    // where spaces and comments may stand inside "(?<=" in "(?x)", so "<", or "w" after "?", will do.
+    bool matchAlone = false;
 
-    ~Impl() { utext_close(&input); }
+    ~Impl()
+    {
+        utext_close(&input);
+        utext_close(&inputUnits);
+    }
 
     // Called by ICU once per step of a match; stops it when the whole budget is spent.
     static UBool onStep(const void* context, int32_t)
@@ -202,6 +217,8 @@ std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::s
         return std::nullopt;
     }
     impl->replacement = std::move(*pieces);
+    impl->matchAlone = pattern.find('<') != std::string_view::npos ||
+                       (pattern.find('?') != std::string_view::npos && pattern.find('w') != std::string_view::npos);
     return TextPattern(std::move(impl));
 }
 
@@ -211,15 +228,75 @@ std::optional<TextPattern> TextPattern::twin(PatternError& error) const
     impl->pattern = m_impl->pattern;
     impl->replacement = m_impl->replacement;
     impl->stepsLeft = m_impl->stepsLeft;
+    impl->matchAlone = m_impl->matchAlone;
     if (!impl->makeMatcher(error)) {
         return std::nullopt;
     }
     return TextPattern(std::move(impl));
 }
 
+namespace {
+
+// How ICU's indices into a matched text count: in bytes, or in UTF-16 units from `base`.
+struct Indices
+{
+    enum Kind { Bytes, Units, AsciiUnits } kind = Bytes;
+    std::int64_t base = 0;
+};
+
+// Builds `out` from the match the matcher has just looked for in `text`.
+TextPattern::Result takeMatch(icu::RegexMatcher& matcher, const std::vector<Piece>& replacement, std::string_view text,
+                              Indices indices, bool found, UErrorCode status, std::string& out, PatternError& error)
+{
+    if (U_FAILURE(status)) {
+        error = {PatternError::Where::Match, u_errorName(status), -1};
+        return TextPattern::Result::Failed;
+    }
+    if (!found) {
+        return TextPattern::Result::NoMatch;
+    }
+    // The byte offset of a UTF-16 index into valid UTF-8: one unit per character, two for those
+    // written with four bytes.
+    const auto byteOffset = [&](std::int64_t index) {
+        index -= indices.base;
+        if (indices.kind != Indices::Units) {
+            return static_cast<std::size_t>(index);
+        }
+        std::size_t bytes = 0;
+        for (std::int64_t units = 0; units < index;) {
+            const auto lead = static_cast<unsigned char>(text[bytes]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            bytes += length;
+        }
+        return bytes;
+    };
+    const auto slice = [&](int group) {
+        const std::int64_t start = matcher.start64(group, status);
+        const std::int64_t end = matcher.end64(group, status);
+        // A group that took no part in the match has no text.
+        if (start < 0 || end < start) {
+            return std::string_view();
+        }
+        const std::size_t from = byteOffset(start);
+        return text.substr(from, byteOffset(end) - from);
+    };
+    const std::string_view match = slice(0);
+    const std::size_t matchStart = static_cast<std::size_t>(match.data() - text.data());
+    out.assign(text.substr(0, matchStart));
+    for (const Piece& piece : replacement) {
+        out.append(piece.group < 0 ? std::string_view(piece.text) : slice(piece.group));
+    }
+    out.append(text.substr(matchStart + match.size()));
+    return TextPattern::Result::Replaced;
+}
+
+} // namespace
+
 TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string& out, PatternError& error)
 {
     Impl& impl = *m_impl;
+    impl.inputData = nullptr;
     UErrorCode status = U_ZERO_ERROR;
     // Valid UTF-8 is matched in UTF-16, and ICU's indices are then counted back into bytes. Other
     // bytes are matched over the UTF-8 text itself, where every index ICU gives is a byte offset, and
@@ -242,46 +319,33 @@ TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string
         impl.matcher->reset(&impl.input);
     }
     const bool found = U_SUCCESS(status) && impl.matcher->find(status);
-    if (U_FAILURE(status)) {
-        error = {PatternError::Where::Match, u_errorName(status), -1};
-        return Result::Failed;
+    return takeMatch(*impl.matcher, impl.replacement, text, {wide ? Indices::Units : Indices::Bytes, 0}, found, status,
+                     out, error);
+}
+
+TextPattern::Result TextPattern::replaceFirst(const TextPatternInput& input, std::size_t index, std::string_view text,
+                                              std::string& out, PatternError& error)
+{
+    const TextPatternInput::Form form = input.m_forms[index];
+    if (form == TextPatternInput::Bytes || m_impl->matchAlone) {
+        return replaceFirst(text, out, error);
     }
-    if (!found) {
-        return Result::NoMatch;
+    Impl& impl = *m_impl;
+    UErrorCode status = U_ZERO_ERROR;
+    if (impl.inputData != input.m_units.data() || impl.inputLength != input.m_units.size()) {
+        utext_openUChars(&impl.inputUnits, input.m_units.data(), static_cast<std::int64_t>(input.m_units.size()),
+                         &status);
+        impl.matcher->reset(&impl.inputUnits);
+        impl.inputData = U_SUCCESS(status) ? input.m_units.data() : nullptr;
+        impl.inputLength = input.m_units.size();
     }
-    // The byte offset of a UTF-16 index into valid UTF-8: one unit per character, two for those
-    // written with four bytes.
-    const auto byteOffset = [&](std::int64_t index) {
-        if (!wide) {
-            return static_cast<std::size_t>(index);
-        }
-        std::size_t bytes = 0;
-        for (std::int64_t units = 0; units < index;) {
-            const auto lead = static_cast<unsigned char>(text[bytes]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            units += length == 4 ? 2 : 1;
-            bytes += length;
-        }
-        return bytes;
-    };
-    const auto slice = [&](int group) {
-        const std::int64_t start = impl.matcher->start64(group, status);
-        const std::int64_t end = impl.matcher->end64(group, status);
-        // A group that took no part in the match has no text.
-        if (start < 0 || end < start) {
-            return std::string_view();
-        }
-        const std::size_t from = byteOffset(start);
-        return text.substr(from, byteOffset(end) - from);
-    };
-    const std::string_view match = slice(0);
-    const std::size_t matchStart = static_cast<std::size_t>(match.data() - text.data());
-    out.assign(text.substr(0, matchStart));
-    for (const Piece& piece : impl.replacement) {
-        out.append(piece.group < 0 ? std::string_view(piece.text) : slice(piece.group));
-    }
-    out.append(text.substr(matchStart + match.size()));
-    return Result::Replaced;
+    // The region's bounds are opaque and anchor "^" and "$": the text matches as if alone.
+    const std::int64_t start = input.m_starts[index];
+    impl.matcher->region(start, input.m_starts[index + 1], status);
+    const bool found = U_SUCCESS(status) && impl.matcher->find(status);
+    return takeMatch(*impl.matcher, impl.replacement, text,
+                     {form == TextPatternInput::Ascii ? Indices::AsciiUnits : Indices::Units, start}, found, status,
+                     out, error);
 }
 
 } // namespace zenkaru

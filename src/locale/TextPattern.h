@@ -7,6 +7,8 @@
 
 namespace zenkaru {
 
+class TextPatternInput;
+
 // Why a regular expression and its replacement build no names.
 struct PatternError
 {
@@ -43,6 +45,10 @@ public:
     // groups' texts are copied as bytes, so a name that is not valid UTF-8 keeps its bytes.
     // Failed: `error` says why (Where::Match).
     Result replaceFirst(std::string_view text, std::string& out, PatternError& error);
+    // The same for the text numbered `index` of `input`, which must be `text`: matched where the
+    // input holds it, with nothing converted.
+    Result replaceFirst(const TextPatternInput& input, std::size_t index, std::string_view text, std::string& out,
+                        PatternError& error);
 
     // Another matcher of the same compiled expression and replacement, for another thread. The two
     // draw on one time budget, so that a list matched in parts takes no longer than in one.
