@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -119,6 +120,182 @@ std::optional<std::vector<Piece>> readReplacement(const icu::UnicodeString& text
     return pieces;
 }
 
+// Texts that every match of an expression contains, read from the expression's own text: a row
+// without one of them cannot match and is never handed to ICU. Only the common forms are read
+// (characters, escaped punctuation, ".", sets, "(" and "(?:" groups, anchors, quantifiers);
+// anything else ("|", other "(?", other escapes) reads as no texts, and every row is matched.
+class RequiredTexts final
+{
+public:
+    explicit RequiredTexts(const icu::UnicodeString& pattern) : m_pattern(pattern) {}
+
+    std::vector<std::string> read()
+    {
+        std::vector<std::string> texts;
+        // U+FFFD also stands for every byte of a name that is not UTF-8.
+        if (m_pattern.indexOf(static_cast<UChar>(0xFFFD)) >= 0 || !sequence(texts) || m_at < m_pattern.length()) {
+            return {};
+        }
+        return texts;
+    }
+
+private:
+    UChar32 peek() const { return m_at < m_pattern.length() ? m_pattern.char32At(m_at) : U_SENTINEL; }
+    void next() { m_at = m_pattern.moveIndex32(m_at, 1); }
+
+    static bool oneOf(UChar32 c, const char* set) { return c > 0 && c < 0x80 && std::strchr(set, c) != nullptr; }
+
+    // "[...]", with its nested sets and escapes, taken as one character of no known text.
+    bool skipSet()
+    {
+        next();
+        if (peek() == '^') {
+            next();
+        }
+        if (peek() == ']') {
+            return false;
+        }
+        for (int depth = 1; depth > 0;) {
+            const UChar32 c = peek();
+            if (c == U_SENTINEL) {
+                return false;
+            }
+            next();
+            if (c == '\\') {
+                if (peek() == U_SENTINEL || peek() == 'Q') {
+                    return false;
+                }
+                next();
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                --depth;
+            }
+        }
+        return true;
+    }
+
+    // The least count the quantifier after an item allows, if it has one; -1 when it cannot be read.
+    std::int64_t quantifier(bool& present)
+    {
+        std::int64_t least = 1;
+        const UChar32 c = peek();
+        present = oneOf(c, "?*+{");
+        if (!present) {
+            return least;
+        }
+        if (c == '?' || c == '*') {
+            least = 0;
+        } else if (c == '{') {
+            next();
+            least = 0;
+            bool digits = false;
+            while (peek() >= '0' && peek() <= '9' && least < 1'000'000) {
+                least = least * 10 + (peek() - '0');
+                digits = true;
+                next();
+            }
+            while (peek() == ',' || (peek() >= '0' && peek() <= '9')) {
+                next();
+            }
+            if (!digits || peek() != '}') {
+                return -1;
+            }
+        }
+        next();
+        // Lazy and possessive forms match no more than the greedy one.
+        if (peek() == '?' || peek() == '+') {
+            next();
+        }
+        return oneOf(peek(), "?*+{") ? -1 : least;
+    }
+
+    // A sequence up to ")" or the end of the expression.
+    bool sequence(std::vector<std::string>& texts)
+    {
+        icu::UnicodeString run;
+        const auto flush = [&] {
+            if (!run.isEmpty()) {
+                texts.emplace_back();
+                run.toUTF8String(texts.back());
+                run.remove();
+            }
+        };
+        while (m_at < m_pattern.length() && peek() != ')') {
+            enum { Character, Group, Anchor, Other } kind = Other;
+            UChar32 character = 0;
+            std::vector<std::string> inner;
+            const UChar32 c = peek();
+            if (oneOf(c, "|]{}?*+")) {
+                return false;
+            }
+            if (c == '^' || c == '$') {
+                next();
+                kind = Anchor;
+            } else if (c == '.') {
+                next();
+            } else if (c == '[') {
+                if (!skipSet()) {
+                    return false;
+                }
+            } else if (c == '(') {
+                next();
+                if (peek() == '?') {
+                    next();
+                    if (peek() != ':') {
+                        return false;
+                    }
+                    next();
+                }
+                if (!sequence(inner) || peek() != ')') {
+                    return false;
+                }
+                next();
+                kind = Group;
+            } else if (c == '\\') {
+                next();
+                const UChar32 e = peek();
+                if (e == U_SENTINEL || e >= 0x80 || (e >= '0' && e <= '9')) {
+                    return false;
+                }
+                next();
+                if (oneOf(e, "bBAzZG")) {
+                    kind = Anchor;
+                } else if ((e | 0x20) >= 'a' && (e | 0x20) <= 'z' && !oneOf(e, "dDwWsShHvV")) {
+                    return false;
+                } else if (!oneOf(e, "dDwWsShHvV")) {
+                    kind = Character;
+                    character = e;
+                }
+            } else {
+                next();
+                kind = Character;
+                character = c;
+            }
+            bool quantified = false;
+            const std::int64_t least = quantifier(quantified);
+            if (least < 0 || (kind == Anchor && quantified)) {
+                return false;
+            }
+            if (kind == Character && least > 0) {
+                run.append(character);
+            }
+            // A character that may repeat or be left out breaks the run of those that follow each other.
+            if (kind != Character || quantified) {
+                flush();
+            }
+            if (kind == Group && least > 0) {
+                texts.insert(texts.end(), inner.begin(), inner.end());
+            }
+        }
+        flush();
+        return true;
+    }
+
+    const icu::UnicodeString& m_pattern;
+    std::int32_t m_at = 0;
+};
+
 } // namespace
 
 struct TextPattern::Impl
@@ -142,6 +319,14 @@ struct TextPattern::Impl
     // expressions that may have them are given each text alone. Told from the expression's text,
     // where spaces and comments may stand inside "(?<=" in "(?x)", so "<", or "w" after "?", will do.
     bool matchAlone = false;
+    // Texts every match contains (RequiredTexts).
+    std::vector<std::string> required;
+
+    bool cannotMatch(std::string_view text) const
+    {
+        return std::any_of(required.begin(), required.end(),
+                           [&](const std::string& part) { return text.find(part) == std::string_view::npos; });
+    }
 
     ~Impl()
     {
@@ -217,6 +402,7 @@ std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::s
         return std::nullopt;
     }
     impl->replacement = std::move(*pieces);
+    impl->required = RequiredTexts(patternText).read();
     impl->matchAlone = pattern.find('<') != std::string_view::npos ||
                        (pattern.find('?') != std::string_view::npos && pattern.find('w') != std::string_view::npos);
     return TextPattern(std::move(impl));
@@ -229,6 +415,7 @@ std::optional<TextPattern> TextPattern::twin(PatternError& error) const
     impl->replacement = m_impl->replacement;
     impl->stepsLeft = m_impl->stepsLeft;
     impl->matchAlone = m_impl->matchAlone;
+    impl->required = m_impl->required;
     if (!impl->makeMatcher(error)) {
         return std::nullopt;
     }
@@ -296,6 +483,9 @@ TextPattern::Result takeMatch(icu::RegexMatcher& matcher, const std::vector<Piec
 TextPattern::Result TextPattern::replaceFirst(std::string_view text, std::string& out, PatternError& error)
 {
     Impl& impl = *m_impl;
+    if (impl.cannotMatch(text)) {
+        return Result::NoMatch;
+    }
     impl.inputData = nullptr;
     UErrorCode status = U_ZERO_ERROR;
     // Valid UTF-8 is matched in UTF-16, and ICU's indices are then counted back into bytes. Other
@@ -331,6 +521,9 @@ TextPattern::Result TextPattern::replaceFirst(const TextPatternInput& input, std
         return replaceFirst(text, out, error);
     }
     Impl& impl = *m_impl;
+    if (impl.cannotMatch(text)) {
+        return Result::NoMatch;
+    }
     UErrorCode status = U_ZERO_ERROR;
     if (impl.inputData != input.m_units.data() || impl.inputLength != input.m_units.size()) {
         utext_openUChars(&impl.inputUnits, input.m_units.data(), static_cast<std::int64_t>(input.m_units.size()),

@@ -27,7 +27,8 @@ struct PatternError
 // An ICU regular expression over whole characters and the text that replaces its first match:
 // "$n" and "${name}" stand for a group's text, "\" takes the next character as it is.
 // Every match has a time limit, and so has the object's whole life (one rebuild of the names), so
-// that no expression can hang the program.
+// that no expression can hang the program. A text that lacks a part every match needs (the "a" of
+// "^f\d+a") is not matched at all: no match, and none of the time spent.
 class TextPattern final
 {
 public:

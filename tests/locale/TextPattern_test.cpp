@@ -105,6 +105,62 @@ TEST(TextPattern, KeepsTheBytesOfNamesThatAreNotUtf8)
     }
 }
 
+// Rows without a text that every match needs are never matched. The same expression behind
+// "(?-i)", which changes nothing but is not read for such texts, is matched on every row: the two
+// agree on every name.
+TEST(TextPattern, SkipsOnlyRowsThatCannotMatch)
+{
+    const char* const patterns[] = {
+        "a?b",     "(ab)?c",   "a{0}b",   "a{0,2}b", "(?:xa)*b",   "[a]b",     "\\.b",     "a|b",   "(?i)A",
+        "x(?=a)",  "\\x{61}b", "\\Qa\\E", "ab+c",    "a+?b",       "(a)(b)",   "a\\sb",    "[ab]c", "[\\]a]b",
+        "b{2,}",   "\\u0061",  "^$",      "a#b",     "a b",        "😀+x",      "(?:a|b)c", "写.",   "[[:alpha:]]b",
+        "(?:a)+b", "a.b",      "\\bab",   "a\\$",    "(?:ab){1}c", "(a(b)?)c", "a*+b",     "\\\\b",
+    };
+    const std::string texts[] = {"b",
+                                 "c",
+                                 "ab",
+                                 "abbc",
+                                 "a b",
+                                 "abc",
+                                 "xa",
+                                 "A",
+                                 "a#b",
+                                 ".b",
+                                 "]b",
+                                 "bb",
+                                 "😀😀x",
+                                 "",
+                                 "写真",
+                                 "\xff"
+                                 "b",
+                                 "a$",
+                                 "ac",
+                                 "a\\b",
+                                 "xab"};
+    for (const char* expression : patterns) {
+        PatternError error;
+        std::optional<TextPattern> pattern = TextPattern::compile(expression, "<$0>", error);
+        std::optional<TextPattern> everyRow = TextPattern::compile(std::string("(?-i)") + expression, "<$0>", error);
+        ASSERT_TRUE(pattern && everyRow) << expression << ": " << error.name;
+        for (const std::string& text : texts) {
+            std::string out;
+            std::string expected;
+            EXPECT_EQ(pattern->replaceFirst(text, out, error), everyRow->replaceFirst(text, expected, error))
+                << expression << " on " << text;
+            EXPECT_EQ(out, expected) << expression << " on " << text;
+        }
+    }
+
+    // A row without the "c" is not matched at all, so the expression cannot run out of time on it.
+    const std::string slow = std::string(60, 'a') + "b";
+    PatternError error;
+    std::string out;
+    std::optional<TextPattern> pattern = TextPattern::compile("(a+)+c$", "x", error);
+    EXPECT_EQ(pattern->replaceFirst(slow, out, error), TextPattern::Result::NoMatch);
+    pattern = TextPattern::compile("(?-i)(a+)+c$", "x", error);
+    EXPECT_EQ(pattern->replaceFirst(slow, out, error), TextPattern::Result::Failed);
+}
+
 struct ErrorCase
 {
     const char* pattern;
