@@ -218,6 +218,10 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         return;
     }
     std::vector<double> times;
+    // The letter typed and the letter taken back, apart: with the regular expression, rows without
+    // the letter typed are not matched, and every row is matched again when it is taken back.
+    std::vector<double> typedTimes;
+    std::vector<double> backTimes;
     bool typed = false;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -226,6 +230,7 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         times.push_back(seconds);
+        (typed ? backTimes : typedTimes).push_back(seconds);
         typed = !typed;
     }
     const std::string& first = window->newRows().rows().front().Name;
@@ -235,6 +240,9 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         state.SkipWithError(("the new names did not follow the keystrokes: " + first).c_str());
     }
     state.counters["median_ms"] = median(times) * 1000.0;
+    state.counters["min_ms"] = times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()) * 1000.0;
+    state.counters["typed_median_ms"] = median(typedTimes) * 1000.0;
+    state.counters["back_median_ms"] = median(backTimes) * 1000.0;
     state.counters["peak_MB"] = peakMegabytes();
     static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字",
                                           "<撮影日時> in the back text"};
