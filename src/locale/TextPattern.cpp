@@ -315,9 +315,10 @@ struct TextPattern::Impl
     UText inputUnits = UTEXT_INITIALIZER;
     const char16_t* inputData = nullptr;
     std::size_t inputLength = 0;
-    // ICU lets a look-behind, and Unicode word boundaries ("(?w)"), see past the start of a region:
-    // expressions that may have them are given each text alone. Told from the expression's text,
-    // where spaces and comments may stand inside "(?<=" in "(?x)", so "<", or "w" after "?", will do.
+    // ICU lets a look-behind, Unicode word boundaries ("(?w)") and characters as the reader sees
+    // them ("\X") see past the start of a region: expressions that may have them are given each
+    // text alone. Told from the expression's text, where spaces and comments may stand inside "(?<="
+    // in "(?x)", so "<", "\X", or "w" after "?", will do.
     bool matchAlone = false;
     // Texts every match contains (RequiredTexts).
     std::vector<std::string> required;
@@ -403,7 +404,7 @@ std::optional<TextPattern> TextPattern::compile(std::string_view pattern, std::s
     }
     impl->replacement = std::move(*pieces);
     impl->required = RequiredTexts(patternText).read();
-    impl->matchAlone = pattern.find('<') != std::string_view::npos ||
+    impl->matchAlone = pattern.find('<') != std::string_view::npos || pattern.find("\\X") != std::string_view::npos ||
                        (pattern.find('?') != std::string_view::npos && pattern.find('w') != std::string_view::npos);
     return TextPattern(std::move(impl));
 }

@@ -15,7 +15,8 @@ struct ReplaceCase
     const char* pattern;
     const char* replacement;
     std::string text;
-    const char* expected; // nullptr: no match
+    const char* expected;      // nullptr: no match
+    const char* before = "za"; // the text before it in an input of several
 };
 
 TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
@@ -44,9 +45,12 @@ TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
         {"b\\z", "x", "ab", "ax"},
         {"b(?=c)", "x", "ab", nullptr},
         {"\\bb", "x", "b", "x"},
+        {"b\\b", "x", "ab", "ax"},
         {"b$", "x", "ab", "ax"},
         {"^.*$", "x", "ab", "x"},
         {"", "x", "", "x"},
+        // Flags pair from the start of their own text only: "🇯" before leaves "🇵🇯" one character.
+        {"^\\X", "<$0>", "🇵🇯🇵", "<🇵🇯>🇵", "🇯"},
     };
     for (const ReplaceCase& c : cases) {
         PatternError error;
@@ -54,7 +58,7 @@ TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
         ASSERT_TRUE(pattern) << c.pattern << ": " << error.name;
         // The text alone, and the same text in the middle of an input of several.
         TextPatternInput input;
-        for (const std::string& text : {std::string("za"), c.text, std::string("cz")}) {
+        for (const std::string& text : {std::string(c.before), c.text, std::string("cz")}) {
             input.add(text);
         }
         for (const bool inInput : {false, true}) {
