@@ -235,7 +235,8 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
     std::vector<double> backTimes;
     // The processor time of each keystroke over all threads, which other programs on the machine
     // change far less than the time on the clock.
-    std::vector<double> processorTimes;
+    std::vector<double> typedProcessorTimes;
+    std::vector<double> backProcessorTimes;
     bool typed = false;
     for (auto _ : state) {
         const double processorStart = processSeconds();
@@ -243,7 +244,7 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         // Typing a letter and taking it back again: each is one keystroke and one new list.
         keystroke(typed ? Qt::Key_Backspace : Qt::Key_A);
         const double seconds = secondsSince(start);
-        processorTimes.push_back(processSeconds() - processorStart);
+        (typed ? backProcessorTimes : typedProcessorTimes).push_back(processSeconds() - processorStart);
         state.SetIterationTime(seconds);
         times.push_back(seconds);
         (typed ? backTimes : typedTimes).push_back(seconds);
@@ -259,7 +260,10 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
     state.counters["min_ms"] = times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()) * 1000.0;
     state.counters["typed_median_ms"] = median(typedTimes) * 1000.0;
     state.counters["back_median_ms"] = median(backTimes) * 1000.0;
-    state.counters["cpu_median_ms"] = median(processorTimes) * 1000.0;
+    state.counters["back_min_ms"] =
+        backTimes.empty() ? 0.0 : *std::min_element(backTimes.begin(), backTimes.end()) * 1000.0;
+    state.counters["typed_cpu_median_ms"] = median(typedProcessorTimes) * 1000.0;
+    state.counters["back_cpu_median_ms"] = median(backProcessorTimes) * 1000.0;
     state.counters["peak_MB"] = peakMegabytes();
     static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字",
                                           "<撮影日時> in the back text"};
