@@ -112,6 +112,17 @@ const std::string& folderOfFiles(int count = kRows)
     return folders.emplace(count, path).first->second;
 }
 
+// The processor time of the whole process so far, every thread, in seconds.
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The process's peak resident set so far, in megabytes.
 double peakMegabytes()
 {
@@ -219,14 +230,25 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         return;
     }
     std::vector<double> times;
+    // The letter typed and the letter taken back, apart: with the regular expression, rows without
+    // the letter typed are not matched, and every row is matched again when it is taken back.
+    std::vector<double> typedTimes;
+    std::vector<double> backTimes;
+    // The processor time of each keystroke over all threads, which other programs on the machine
+    // change far less than the time on the clock.
+    std::vector<double> typedProcessorTimes;
+    std::vector<double> backProcessorTimes;
     bool typed = false;
     for (auto _ : state) {
+        const double processorStart = processSeconds();
         const Clock::time_point start = Clock::now();
         // Typing a letter and taking it back again: each is one keystroke and one new list.
         keystroke(typed ? Qt::Key_Backspace : Qt::Key_A);
         const double seconds = secondsSince(start);
+        (typed ? backProcessorTimes : typedProcessorTimes).push_back(processSeconds() - processorStart);
         state.SetIterationTime(seconds);
         times.push_back(seconds);
+        (typed ? backTimes : typedTimes).push_back(seconds);
         typed = !typed;
     }
     const std::string& first = window->newRows().rows().front().Name;
@@ -236,6 +258,13 @@ void BM_KeystrokeUntilPainted(benchmark::State& state)
         state.SkipWithError(("the new names did not follow the keystrokes: " + first).c_str());
     }
     state.counters["median_ms"] = median(times) * 1000.0;
+    state.counters["min_ms"] = times.empty() ? 0.0 : *std::min_element(times.begin(), times.end()) * 1000.0;
+    state.counters["typed_median_ms"] = median(typedTimes) * 1000.0;
+    state.counters["back_median_ms"] = median(backTimes) * 1000.0;
+    state.counters["back_min_ms"] =
+        backTimes.empty() ? 0.0 : *std::min_element(backTimes.begin(), backTimes.end()) * 1000.0;
+    state.counters["typed_cpu_median_ms"] = median(typedProcessorTimes) * 1000.0;
+    state.counters["back_cpu_median_ms"] = median(backProcessorTimes) * 1000.0;
     state.counters["peak_MB"] = peakMegabytes();
     static const char* const kLabels[] = {"plain text", "regular expression in 置換前の文字",
                                           "<撮影日時> in the back text"};

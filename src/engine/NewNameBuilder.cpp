@@ -115,6 +115,13 @@ std::size_t findWholeCharacters(std::string_view text, std::string_view needle)
     return std::string_view::npos;
 }
 
+// The name before its last dot.
+std::string_view stemOf(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
 // Most pieces are a few bytes long, where a call of the library's memcpy costs more than the copy.
 char* copyPiece(char* out, const char* from, std::size_t size)
 {
@@ -167,11 +174,13 @@ private:
 };
 
 // Rows first to last of the rebuild, into a list of the targets' length; rows before keptRows keep
-// their times. `pattern`, when given, is mode 3's regular expression; a match that fails stops it.
+// their times. `pattern`, when given, is mode 3's regular expression, matched against `stems`; a
+// match that fails stops it.
 std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                      TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
-                                      std::vector<NewNameEntry>& list, const NameDates* dates, bool takenTimes,
-                                      std::size_t keptRows, std::size_t first, std::size_t last)
+                                      TextPattern* pattern, const TextPatternInput* stems, DateTime newCreationTime,
+                                      DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                                      const NameDates* dates, bool takenTimes, std::size_t keptRows, std::size_t first,
+                                      std::size_t last)
 {
 
     const NumberFields numbers = readNumberFields(settings);
@@ -284,7 +293,7 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
         case 3: {
             if (pattern != nullptr) {
                 PatternError error;
-                switch (pattern->replaceFirst(stem, stemScratch, error)) {
+                switch (pattern->replaceFirst(*stems, i, stem, stemScratch, error)) {
                 case TextPattern::Result::Replaced:
                     pieces.add(stemScratch);
                     break;
@@ -355,9 +364,9 @@ constexpr std::size_t kRowsPerChunk = 2048;
 
 // The rebuild. A match that fails stops it with the list emptied.
 std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                      TextPattern* pattern, DateTime newCreationTime, DateTime newModificationTime,
-                                      std::vector<NewNameEntry>& list, const NameDates* dates = nullptr,
-                                      bool takenTimes = false, bool keepTimes = false)
+                                      TextPattern* pattern, const TextPatternInput* stems, DateTime newCreationTime,
+                                      DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                                      const NameDates* dates = nullptr, bool takenTimes = false, bool keepTimes = false)
 {
     // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
     // whose times are known to be current are not written again: on a keystroke those copies
@@ -382,8 +391,8 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
             for (std::size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
                 const std::size_t first = chunk * kRowsPerChunk;
                 std::optional<PatternError> failed =
-                    buildRows(targets, settings, matcher, newCreationTime, newModificationTime, list, dates, takenTimes,
-                              keptRows, first, std::min(count, first + kRowsPerChunk));
+                    buildRows(targets, settings, matcher, stems, newCreationTime, newModificationTime, list, dates,
+                              takenTimes, keptRows, first, std::min(count, first + kRowsPerChunk));
                 if (failed) {
                     nextChunk.store(chunks);
                     return std::optional<std::pair<std::size_t, PatternError>>({chunk, std::move(*failed)});
@@ -400,8 +409,8 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
             error = theirs->second;
         }
     } else {
-        error = buildRows(targets, settings, pattern, newCreationTime, newModificationTime, list, dates, takenTimes,
-                          keptRows, 0, count);
+        error = buildRows(targets, settings, pattern, stems, newCreationTime, newModificationTime, list, dates,
+                          takenTimes, keptRows, 0, count);
     }
     if (error) {
         list.clear();
@@ -409,23 +418,18 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
     return error;
 }
 
-} // namespace
-
-void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
+// The rebuild with the options of ours, and with mode 3's regular expression when it is on.
+std::optional<PatternError> buildWithPattern(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                             const ExtraSettings& extra, DateTime newCreationTime,
+                                             DateTime newModificationTime, const NameDates* dates,
+                                             std::vector<NewNameEntry>& list, bool keepTimes, PatternStems* stems,
+                                             std::uint64_t targetsRevision)
 {
-    buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list);
-}
-
-std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                            const ExtraSettings& extra, DateTime newCreationTime,
-                                            DateTime newModificationTime, std::vector<NewNameEntry>& list,
-                                            bool keepTimes)
-{
+    const bool takenTimes = dates != nullptr && extra.takenTimes;
     // An empty pattern leaves the stems as they are, as an empty search text does.
     if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
-        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list, nullptr, false,
-                         keepTimes);
+        return buildList(targets, settings, nullptr, nullptr, newCreationTime, newModificationTime, list, dates,
+                         takenTimes, keepTimes);
     }
     // Compiled once for the whole list; its time budget is this rebuild's.
     PatternError error;
@@ -434,27 +438,49 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
         list.clear();
         return error;
     }
-    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, nullptr, false,
-                     keepTimes);
+    PatternStems ownStems;
+    const TextPatternInput& input = (stems != nullptr ? *stems : ownStems).of(targets, targetsRevision);
+    return buildList(targets, settings, &*pattern, &input, newCreationTime, newModificationTime, list, dates,
+                     takenTimes, keepTimes);
+}
+
+} // namespace
+
+const TextPatternInput& PatternStems::of(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision)
+{
+    if (targetsRevision == 0 || targetsRevision != m_revision || m_stems.size() != targets.size()) {
+        m_stems.clear();
+        for (const FileEntry& target : targets) {
+            m_stems.add(stemOf(target.Name));
+        }
+        m_revision = targetsRevision;
+    }
+    return m_stems;
+}
+
+void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                     DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
+{
+    buildList(targets, settings, nullptr, nullptr, newCreationTime, newModificationTime, list);
+}
+
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                                            bool keepTimes, PatternStems* stems, std::uint64_t targetsRevision)
+{
+    return buildWithPattern(targets, settings, extra, newCreationTime, newModificationTime, nullptr, list, keepTimes,
+                            stems, targetsRevision);
 }
 
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, const NameDates& dates,
-                                            std::vector<NewNameEntry>& list, bool keepTimes)
+                                            std::vector<NewNameEntry>& list, bool keepTimes, PatternStems* stems,
+                                            std::uint64_t targetsRevision)
 {
-    if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
-        return buildList(targets, settings, nullptr, newCreationTime, newModificationTime, list, &dates,
-                         extra.takenTimes, keepTimes);
-    }
-    PatternError error;
-    std::optional<TextPattern> pattern = TextPattern::compile(settings.cbboxOldStr, settings.cbboxNewStr, error);
-    if (!pattern) {
-        list.clear();
-        return error;
-    }
-    return buildList(targets, settings, &*pattern, newCreationTime, newModificationTime, list, &dates, extra.takenTimes,
-                     keepTimes);
+    return buildWithPattern(targets, settings, extra, newCreationTime, newModificationTime, &dates, list, keepTimes,
+                            stems, targetsRevision);
 }
 
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,

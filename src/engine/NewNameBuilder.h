@@ -7,12 +7,28 @@
 #include "types/NewNameEntry.h"
 #include "types/RowDates.h"
 #include "locale/TextPattern.h"
+#include "locale/TextPatternInput.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zenkaru {
+
+// The target rows' stems as a regular expression reads them, kept by the caller from one rebuild to
+// the next: a keystroke in the expression then converts no old name again.
+class PatternStems final
+{
+public:
+    // The stems of `targets`, made again unless those kept were made from the same revision of the
+    // list (0: not known, never the same as another) with as many rows.
+    const TextPatternInput& of(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision);
+
+private:
+    std::uint64_t m_revision = 0;
+    TextPatternInput m_stems;
+};
 
 // The new-name list: one entry per target row, in the same order, rebuilt from scratch.
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
@@ -28,10 +44,12 @@ void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSett
 // a match that runs out of time, builds no names: `list` is left empty and the error returned.
 // `keepTimes`: the rows already in `list` were made from these targets with these times (and
 // dates): their creation and modification texts are left as they are, only the names are made.
+// `stems`: kept for the next rebuild, with the revision of `targets` they are kept for.
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, std::vector<NewNameEntry>& list,
-                                            bool keepTimes = false);
+                                            bool keepTimes = false, PatternStems* stems = nullptr,
+                                            std::uint64_t targetsRevision = 0);
 
 // The per-row dates that the tokens of the name texts (NameTokens.h) are written from, and the
 // user's date pattern they are written by.
@@ -49,6 +67,7 @@ struct NameDates
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                                             const ExtraSettings& extra, DateTime newCreationTime,
                                             DateTime newModificationTime, const NameDates& dates,
-                                            std::vector<NewNameEntry>& list, bool keepTimes = false);
+                                            std::vector<NewNameEntry>& list, bool keepTimes = false,
+                                            PatternStems* stems = nullptr, std::uint64_t targetsRevision = 0);
 
 } // namespace zenkaru

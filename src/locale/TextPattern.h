@@ -7,6 +7,8 @@
 
 namespace zenkaru {
 
+class TextPatternInput;
+
 // Why a regular expression and its replacement build no names.
 struct PatternError
 {
@@ -25,7 +27,8 @@ struct PatternError
 // An ICU regular expression over whole characters and the text that replaces its first match:
 // "$n" and "${name}" stand for a group's text, "\" takes the next character as it is.
 // Every match has a time limit, and so has the object's whole life (one rebuild of the names), so
-// that no expression can hang the program.
+// that no expression can hang the program. A text that lacks a part every match needs (the "a" of
+// "^f\d+a") is not matched at all: no match, and none of the time spent.
 class TextPattern final
 {
 public:
@@ -43,6 +46,10 @@ public:
     // groups' texts are copied as bytes, so a name that is not valid UTF-8 keeps its bytes.
     // Failed: `error` says why (Where::Match).
     Result replaceFirst(std::string_view text, std::string& out, PatternError& error);
+    // The same for the text numbered `index` of `input`, which must be `text`: matched where the
+    // input holds it, with nothing converted.
+    Result replaceFirst(const TextPatternInput& input, std::size_t index, std::string_view text, std::string& out,
+                        PatternError& error);
 
     // Another matcher of the same compiled expression and replacement, for another thread. The two
     // draw on one time budget, so that a list matched in parts takes no longer than in one.

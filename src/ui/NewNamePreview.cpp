@@ -82,7 +82,7 @@ void NewNamePreview::rebuild()
         if (useDates) {
             const NameDates dates{rowDates, in.userDateFormat, in.userYearFormat};
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
-                                    dates, rows, keepTimes);
+                                    dates, rows, keepTimes, &m_patternStems, in.targetsRevision);
             if (m_waitingForDates) {
                 // A row waiting for its date shows nothing yet, never a stand-in; the pattern is
                 // judged once every date is in.
@@ -97,7 +97,7 @@ void NewNamePreview::rebuild()
             }
         } else {
             error = MakeNewNameList(*in.targets, in.settings, in.extra, in.newCreationTime, in.newModificationTime,
-                                    rows, keepTimes);
+                                    rows, keepTimes, &m_patternStems, in.targetsRevision);
         }
     });
     m_spareTimes = m_shownTimes;

@@ -10,6 +10,7 @@
 
 #include "engine/NameMessages.h"
 #include "engine/NameSet.h"
+#include "engine/NewNameBuilder.h"
 #include "engine/RunPlan.h"
 #include "locale/TextPattern.h"
 #include "types/ConversionSettings.h"
@@ -116,8 +117,9 @@ private:
     NewNameModel* m_model;
     std::optional<PatternError> m_patternError;
     RunPlan m_plan;
-    // Keeps what comes of the target rows' old names from keystroke to keystroke.
+    // Keep what comes of the target rows' old names from keystroke to keystroke.
     RunPlanner m_planner;
+    PatternStems m_patternStems;
     NameSet m_destinationNames;
     std::string m_destinationNamesFolder;
     bool m_destinationNamesRead = false;

@@ -1,5 +1,6 @@
 #include "engine/NewNameBuilder.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -687,6 +688,52 @@ TEST(MakeNewNameList, LongListsMatchedInHalvesAsInOne)
             MakeNewNameList(rows, settings, extra, kCreation, kModification, list);
         EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_TIME_OUT", -1})) << failing;
         EXPECT_TRUE(list.empty()) << failing;
+    }
+}
+
+// The stems kept from one rebuild for the next are taken only for the same rows: every step makes
+// the names a rebuild without kept stems makes.
+TEST(MakeNewNameList, KeptStemsServeOnlyTheRowsTheyWereMadeFrom)
+{
+    const auto abc = targetsNamed({"a1.jpg", "b2.jpg", "c3.jpg"});
+    const auto cab = targetsNamed({"c3.jpg", "a1.jpg", "b2.jpg"});
+    struct Step
+    {
+        const char* what;
+        const std::vector<FileEntry>* targets;
+        std::uint64_t revision;
+        const char* pattern;
+        bool regex;
+        Names names;
+    };
+    const Step steps[] = {
+        {"first", &abc, 1, "^[ac]", true, {"Z1.jpg", "b2.jpg", "Z3.jpg"}},
+        {"another list of the same length", &cab, 2, "^[ac]", true, {"Z3.jpg", "Z1.jpg", "b2.jpg"}},
+        {"another pattern", &cab, 2, "^[bc]", true, {"Z3.jpg", "a1.jpg", "Z2.jpg"}},
+        {"the option off", &cab, 2, "a", false, {"c3.jpg", "Z1.jpg", "b2.jpg"}},
+        {"the option on again", &cab, 2, "\\d", true, {"cZ.jpg", "aZ.jpg", "bZ.jpg"}},
+        {"a revision not known", &abc, 0, "^[ac]", true, {"Z1.jpg", "b2.jpg", "Z3.jpg"}},
+        {"not known again", &cab, 0, "^[ac]", true, {"Z3.jpg", "Z1.jpg", "b2.jpg"}},
+        {"fewer rows", &kPatternTargets, 2, "^.", true, {"ZMG_0012.JPG", "", "Z009-08-01 京都.jpeg", "Z.b.c"}},
+    };
+    PatternStems stems;
+    std::vector<NewNameEntry> list;
+    for (const Step& step : steps) {
+        ConversionSettings settings;
+        settings.rdgpMode = 3;
+        settings.cbboxOldStr = step.pattern;
+        settings.cbboxNewStr = "Z";
+        ExtraSettings extra;
+        extra.regex = step.regex;
+        ASSERT_EQ(MakeNewNameList(*step.targets, settings, extra, kCreation, kModification, list, false, &stems,
+                                  step.revision),
+                  std::nullopt)
+            << step.what;
+        Names names;
+        for (const NewNameEntry& entry : list) {
+            names.push_back(entry.Name);
+        }
+        EXPECT_EQ(names, step.names) << step.what;
     }
 }
 

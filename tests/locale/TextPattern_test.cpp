@@ -1,4 +1,5 @@
 #include "locale/TextPattern.h"
+#include "locale/TextPatternInput.h"
 
 #include <chrono>
 #include <string>
@@ -14,7 +15,8 @@ struct ReplaceCase
     const char* pattern;
     const char* replacement;
     std::string text;
-    const char* expected; // nullptr: no match
+    const char* expected;      // nullptr: no match
+    const char* before = "za"; // the text before it in an input of several
 };
 
 TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
@@ -31,20 +33,44 @@ TEST(TextPattern, ReplacesTheFirstMatchWithGroups)
         {"b", "\\$1\\\\", "abc", "a$1\\c"},           // "\" takes the next character as it is
         {"b", "q\\", "abc", "aqc"},                   // a "\" at the end is dropped
         {"写(.)", "[$1]", "旅行写真.jpg", "旅行[真].jpg"},
-        {"^.", "X", "あいう", "Xいう"}, // whole characters, never a byte of one
-        {"(\\d)", "$１", "a5", "a5"},   // any decimal digit names the group, as ICU reads it
+        {"^.", "X", "あいう", "Xいう"},            // whole characters, never a byte of one
+        {"(\\d)", "$１", "a5", "a5"},              // any decimal digit names the group, as ICU reads it
+        {"x𠀋(.)", "<$1>", "𠀋x𠀋写y", "𠀋<写>y"}, // four-byte characters before and in the match
+        // A text among others in one input sees nothing of its neighbours ("za" before, "cz" after).
+        {"(?<=a)b", "x", "b", nullptr},
+        {"(?x)( ?<= a)b", "x", "b", nullptr},
+        {"(?x)( ?w)\\bb", "x", "b", "x"},
+        {"\\Bb", "x", "b", nullptr},
+        {"(?m)^b", "x", "b", "x"},
+        {"b\\z", "x", "ab", "ax"},
+        {"b(?=c)", "x", "ab", nullptr},
+        {"\\bb", "x", "b", "x"},
+        {"b\\b", "x", "ab", "ax"},
+        {"b$", "x", "ab", "ax"},
+        {"^.*$", "x", "ab", "x"},
+        {"", "x", "", "x"},
+        // Flags pair from the start of their own text only: "🇯" before leaves "🇵🇯" one character.
+        {"^\\X", "<$0>", "🇵🇯🇵", "<🇵🇯>🇵", "🇯"},
     };
     for (const ReplaceCase& c : cases) {
         PatternError error;
         std::optional<TextPattern> pattern = TextPattern::compile(c.pattern, c.replacement, error);
         ASSERT_TRUE(pattern) << c.pattern << ": " << error.name;
-        std::string out = "left over";
-        const TextPattern::Result result = pattern->replaceFirst(c.text, out, error);
-        if (c.expected == nullptr) {
-            EXPECT_EQ(result, TextPattern::Result::NoMatch) << c.pattern;
-        } else {
-            EXPECT_EQ(result, TextPattern::Result::Replaced) << c.pattern;
-            EXPECT_EQ(out, c.expected) << c.pattern;
+        // The text alone, and the same text in the middle of an input of several.
+        TextPatternInput input;
+        for (const std::string& text : {std::string(c.before), c.text, std::string("cz")}) {
+            input.add(text);
+        }
+        for (const bool inInput : {false, true}) {
+            std::string out = "left over";
+            const TextPattern::Result result = inInput ? pattern->replaceFirst(input, 1, c.text, out, error)
+                                                       : pattern->replaceFirst(c.text, out, error);
+            if (c.expected == nullptr) {
+                EXPECT_EQ(result, TextPattern::Result::NoMatch) << c.pattern << " in input " << inInput;
+            } else {
+                EXPECT_EQ(result, TextPattern::Result::Replaced) << c.pattern << " in input " << inInput;
+                EXPECT_EQ(out, c.expected) << c.pattern << " in input " << inInput;
+            }
         }
     }
 }
@@ -62,6 +88,81 @@ TEST(TextPattern, KeepsTheBytesOfNamesThatAreNotUtf8)
                                     out, error),
               TextPattern::Result::Replaced);
     EXPECT_EQ(out, "\xff<\xfe>\xe3\x81");
+
+    // In an input, between texts that are valid: each is matched as alone, in any order.
+    const std::string texts[] = {"abcd",
+                                 "\xff"
+                                 "b\xfe"
+                                 "d",
+                                 "写b真d", "", "xbyd"};
+    TextPatternInput input;
+    for (const std::string& text : texts) {
+        input.add(text);
+    }
+    for (const std::size_t index : {0, 1, 2, 1, 4, 3, 0}) {
+        std::string alone;
+        std::string inInput;
+        EXPECT_EQ(pattern->replaceFirst(input, index, texts[index], inInput, error),
+                  pattern->replaceFirst(texts[index], alone, error))
+            << index;
+        EXPECT_EQ(inInput, alone) << index;
+    }
+}
+
+// Rows without a text that every match needs are never matched. The same expression behind
+// "(?-i)", which changes nothing but is not read for such texts, is matched on every row: the two
+// agree on every name.
+TEST(TextPattern, SkipsOnlyRowsThatCannotMatch)
+{
+    const char* const patterns[] = {
+        "a?b",     "(ab)?c",   "a{0}b",   "a{0,2}b", "(?:xa)*b",   "[a]b",     "\\.b",     "a|b",   "(?i)A",
+        "x(?=a)",  "\\x{61}b", "\\Qa\\E", "ab+c",    "a+?b",       "(a)(b)",   "a\\sb",    "[ab]c", "[\\]a]b",
+        "b{2,}",   "\\u0061",  "^$",      "a#b",     "a b",        "😀+x",      "(?:a|b)c", "写.",   "[[:alpha:]]b",
+        "(?:a)+b", "a.b",      "\\bab",   "a\\$",    "(?:ab){1}c", "(a(b)?)c", "a*+b",     "\\\\b",
+    };
+    const std::string texts[] = {"b",
+                                 "c",
+                                 "ab",
+                                 "abbc",
+                                 "a b",
+                                 "abc",
+                                 "xa",
+                                 "A",
+                                 "a#b",
+                                 ".b",
+                                 "]b",
+                                 "bb",
+                                 "😀😀x",
+                                 "",
+                                 "写真",
+                                 "\xff"
+                                 "b",
+                                 "a$",
+                                 "ac",
+                                 "a\\b",
+                                 "xab"};
+    for (const char* expression : patterns) {
+        PatternError error;
+        std::optional<TextPattern> pattern = TextPattern::compile(expression, "<$0>", error);
+        std::optional<TextPattern> everyRow = TextPattern::compile(std::string("(?-i)") + expression, "<$0>", error);
+        ASSERT_TRUE(pattern && everyRow) << expression << ": " << error.name;
+        for (const std::string& text : texts) {
+            std::string out;
+            std::string expected;
+            EXPECT_EQ(pattern->replaceFirst(text, out, error), everyRow->replaceFirst(text, expected, error))
+                << expression << " on " << text;
+            EXPECT_EQ(out, expected) << expression << " on " << text;
+        }
+    }
+
+    // A row without the "c" is not matched at all, so the expression cannot run out of time on it.
+    const std::string slow = std::string(60, 'a') + "b";
+    PatternError error;
+    std::string out;
+    std::optional<TextPattern> pattern = TextPattern::compile("(a+)+c$", "x", error);
+    EXPECT_EQ(pattern->replaceFirst(slow, out, error), TextPattern::Result::NoMatch);
+    pattern = TextPattern::compile("(?-i)(a+)+c$", "x", error);
+    EXPECT_EQ(pattern->replaceFirst(slow, out, error), TextPattern::Result::Failed);
 }
 
 struct ErrorCase
@@ -110,6 +211,17 @@ TEST(TextPattern, StopsAnExpressionThatWouldRunForAges)
     EXPECT_EQ(pattern->replaceFirst("aab", out, error), TextPattern::Result::NoMatch);
     EXPECT_EQ(pattern->replaceFirst("aaa", out, error), TextPattern::Result::Replaced);
     EXPECT_EQ(out, "x");
+
+    // Each text of an input has the limit of one match.
+    TextPatternInput input;
+    for (const std::string& text : {std::string("aaa"), name, std::string("aa")}) {
+        input.add(text);
+    }
+    pattern = TextPattern::compile("(a+)+$", "x", error);
+    EXPECT_EQ(pattern->replaceFirst(input, 0, "aaa", out, error), TextPattern::Result::Replaced);
+    EXPECT_EQ(pattern->replaceFirst(input, 1, name, out, error), TextPattern::Result::Failed);
+    EXPECT_EQ(error, (PatternError{PatternError::Where::Match, "U_REGEX_TIME_OUT", -1}));
+    EXPECT_EQ(pattern->replaceFirst(input, 2, "aa", out, error), TextPattern::Result::Replaced);
 }
 
 TEST(TextPattern, StopsWhenAllMatchesTogetherTakeTooLong)

@@ -40,6 +40,7 @@ private slots:
     void anotherDestinationIsCheckedWithoutARebuild();
     void renameAsksOnceAndCancelChangesNothing();
     void patternErrorBuildsNoNamesAndRefusesTheRun();
+    void patternNamesFollowTheTargetRowsMoved();
     void regexBoxIsKeptInTheSettingsFile();
     void naturalOrderFromTheSettingsFile();
     void renumberingRunsAndUndoesInTheSafeOrder();
@@ -245,6 +246,31 @@ void ConflictsTest::patternErrorBuildsNoNamesAndRefusesTheRun()
     QCOMPARE(ui.lblPatternError->text(), QString());
     QCOMPARE(namesOf(window.newRows().rows()), QStringList({"[a].jpg", "[b].jpg", "[c].jpg"}));
     QCOMPARE(conflictPanel(), QStringLiteral("競合 0 件"));
+}
+
+// The old names are read for the expression once per target list: rows moved make a list of the
+// same length whose names are read again.
+void ConflictsTest::patternNamesFollowTheTargetRowsMoved()
+{
+    numberThreeFiles();
+    TfrmMain& window = m_fixture->window();
+    Ui::TfrmMain& ui = m_fixture->ui();
+    ui.rdgpMode->setItemIndex(3);
+    ui.ckboxRegex->setChecked(true);
+    ui.cbboxNewStr->setEditText(QStringLiteral("Z"));
+    ui.cbboxOldStr->setEditText(QStringLiteral("^[ac]"));
+    QCOMPARE(namesOf(window.newRows().rows()), QStringList({"Z.jpg", "b.jpg", "Z.jpg"}));
+    selectRows(*ui.lstvObj, {0});
+    triggerAction(window, "MoveBottom");
+    QCOMPARE(namesOf(window.objRows().rows()), QStringList({"b.jpg", "c.jpg", "a.jpg"}));
+    QCOMPARE(namesOf(window.newRows().rows()), QStringList({"b.jpg", "Z.jpg", "Z.jpg"}));
+    // A keystroke in the expression after the move.
+    focusOn(ui.cbboxOldStr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    QCOMPARE(ui.cbboxOldStr->currentText(), QStringLiteral("^[acb]"));
+    QCOMPARE(namesOf(window.newRows().rows()), QStringList({"Z.jpg", "Z.jpg", "Z.jpg"}));
 }
 
 void ConflictsTest::regexBoxIsKeptInTheSettingsFile()
