@@ -478,7 +478,7 @@ std::string absoluteLogPath(const std::string& path)
     return JoinPath(absolute, name);
 }
 
-bool isSameOrInside(const std::string& path, const std::string& entry)
+bool isSameOrInside(std::string_view path, std::string_view entry)
 {
     return path.starts_with(entry) && (path.size() == entry.size() || path[entry.size()] == '/');
 }
@@ -490,12 +490,25 @@ void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest&
     if (logPath.empty()) {
         return;
     }
+    // The log's path below each folder, if it is below it: each row's name is compared with that,
+    // rather than a path joined for every row.
+    const auto below = [&](const std::string& folder) -> std::optional<std::string_view> {
+        if (logPath.size() > folder.size() && logPath.starts_with(folder) && logPath[folder.size()] == '/') {
+            return std::string_view(logPath).substr(folder.size() + 1);
+        }
+        return std::nullopt;
+    };
+    const std::optional<std::string_view> inSource = below(request.sourceFolder);
+    const std::optional<std::string_view> inDestination = below(request.destinationFolder);
+    if (!inSource && !inDestination) {
+        return;
+    }
     for (std::size_t i = 0; i < request.targets.size() && i < request.newNames.size(); ++i) {
         if (request.targets[i].isPlaceholder()) {
             continue;
         }
-        if (isSameOrInside(logPath, JoinPath(request.sourceFolder, request.targets[i].Name)) ||
-            isSameOrInside(logPath, JoinPath(request.destinationFolder, request.newNames[i].Name))) {
+        if ((inSource && isSameOrInside(*inSource, request.targets[i].Name)) ||
+            (inDestination && isSameOrInside(*inDestination, request.newNames[i].Name))) {
             throw CommandError{aboutFile(logPath, "変換するファイルと同じ名前のログファイルには記録できません。")};
         }
     }
@@ -600,28 +613,26 @@ void printLog(const Output& output, const ConversionResult& result)
     // Written a piece at a time: the text of a large log would cost more memory than the log itself.
     constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string buffer;
-    std::string line;
-    for (const LogEntry& row : result.log) {
+    const RunLog& log = result.logLines;
+    for (std::size_t i = 0; i < log.size(); ++i) {
         if (buffer.size() >= kPieceBytes) {
             output.out << buffer;
             buffer.clear();
         }
+        std::string_view line = log.line(i);
+        line.remove_suffix(2); // "\r\n"
         if (!output.terminal) {
-            AppendLogLine(buffer, row);
-            buffer.resize(buffer.size() - 2); // "\r\n"
+            buffer += line;
             buffer += '\n';
             continue;
         }
-        line.clear();
-        AppendLogLine(line, row);
-        line.resize(line.size() - 2);
         // The texts' own tabs and line breaks are escaped already: the tabs left are the separators.
         std::size_t from = 0;
         for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
-            AppendShownText(buffer, std::string_view(line).substr(from, tab - from), true);
+            AppendShownText(buffer, line.substr(from, tab - from), true);
             buffer += '\t';
         }
-        AppendShownText(buffer, std::string_view(line).substr(from), true);
+        AppendShownText(buffer, line.substr(from), true);
         buffer += '\n';
     }
     buffer += RunSummaryText(result);
@@ -666,6 +677,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
         request.rowTimes = true;
     }
     request.safeOrder = !line.strictOrder;
+    request.logAsLines = true;
 
     RunJournal journal;
     if (line.logFile) {
@@ -687,13 +699,13 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
     // Why each failed row failed, the window's sentences.
-    for (std::size_t i = 0; i < result.log.size() && i < result.reasons.size(); ++i) {
+    for (std::size_t i = 0; i < result.logLines.size() && i < result.reasons.size(); ++i) {
         const RowFailure& reason = result.reasons[i];
-        if (result.log[i].ResultText != "ERROR" || (!reason.error && !reason.state)) {
+        if (!result.logLines.failed(i) || (!reason.error && !reason.state)) {
             continue;
         }
         std::string name;
-        AppendShownText(name, result.log[i].OldPath, true);
+        AppendShownText(name, result.logLines.entry(i).OldPath, true);
         err << name << ": " << RowFailureText(reason) << '\n';
     }
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;

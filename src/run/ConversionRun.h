@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/ResultLog.h"
 #include "run/RunRecord.h"
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
@@ -46,11 +47,15 @@ struct ConversionRequest
     // Set from another thread (the window's 中止, the command line's SIGINT) to end the run after
     // the current row; a cycle that has begun completes its turn first.
     const std::atomic<bool>* cancel = nullptr;
+    // The log only as its lines (ConversionResult::logLines), for a caller that prints or writes it:
+    // a large run then keeps far less than a LogEntry per row.
+    bool logAsLines = false;
 };
 
 struct ConversionResult
 {
-    std::vector<LogEntry> log;
+    std::vector<LogEntry> log; // empty when the request asked for logLines
+    RunLog logLines;           // the same rows, only when the request asked (logAsLines)
     // One per log row: which file a converted row left at its new path (and for a copy, which file
     // it copied), what undo checks before it touches that path.
     std::vector<std::optional<RowIdentity>> identities;

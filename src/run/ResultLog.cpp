@@ -1,5 +1,6 @@
 #include "run/ResultLog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -127,6 +128,27 @@ std::string UnescapeText(std::string_view text)
     return plain;
 }
 
+void AppendLogHead(std::string& out, int operation, bool success, int timeMode)
+{
+    const bool known = operation >= 0 && operation < static_cast<int>(kOperationTexts.size());
+    if (known && timeMode >= 0 && timeMode <= 9) {
+        out += static_cast<char>('0' + operation);
+        out += ' ';
+        out += kOperationTexts[static_cast<std::size_t>(operation)];
+        out += ' ';
+        out += success ? kSuccessText : kErrorText;
+        out += ' ';
+        out += static_cast<char>('0' + timeMode);
+        out += ' ';
+        return;
+    }
+    for (const std::string& head : {std::to_string(operation), operationText(operation),
+                                    std::string(success ? kSuccessText : kErrorText), std::to_string(timeMode)}) {
+        out += head;
+        out += ' ';
+    }
+}
+
 void AppendLogLine(std::string& out, const LogEntry& row)
 {
     for (const std::string* head : {&row.Operation, &row.OperationText, &row.ResultText, &row.TimeMode}) {
@@ -150,6 +172,92 @@ std::string FormatLogLine(const LogEntry& row)
     line.reserve(kHeadLength + row.OldPath.size() + row.NewPath.size() + 4 * 19 + 7);
     AppendLogLine(line, row);
     return line;
+}
+
+namespace {
+
+// Large enough that a run of a million rows keeps a few hundred pieces.
+constexpr std::size_t kPieceBytes = 1 << 20;
+
+std::string_view withoutLineEnd(std::string_view line)
+{
+    return line.ends_with("\r\n") ? line.substr(0, line.size() - 2) : line;
+}
+
+} // namespace
+
+std::string_view RunLog::line(std::size_t row) const
+{
+    const Row& r = m_rows[row];
+    return std::string_view(m_pieces[r.piece]).substr(r.offset, r.length);
+}
+
+LogEntry RunLog::entry(std::size_t row) const
+{
+    // Every line here was written by AppendLogLine or AppendLogHead, so it reads back whole.
+    std::optional<LogEntry> parsed = ParseLogLine(withoutLineEnd(line(row)));
+    return parsed ? std::move(*parsed) : LogEntry{};
+}
+
+bool RunLog::failed(std::size_t row) const
+{
+    return line(row).substr(9, kErrorText.size()) == kErrorText;
+}
+
+std::vector<LogEntry> RunLog::entries() const
+{
+    std::vector<LogEntry> rows;
+    rows.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        rows.push_back(entry(i));
+    }
+    return rows;
+}
+
+RunLog::Row RunLog::place(std::string_view text)
+{
+    if (m_pieces.empty() || m_pieces.back().size() + text.size() > m_pieces.back().capacity()) {
+        m_pieces.emplace_back().reserve(std::max(kPieceBytes, text.size()));
+    }
+    std::string& piece = m_pieces.back();
+    const Row row{static_cast<std::uint32_t>(m_pieces.size() - 1), static_cast<std::uint32_t>(piece.size()),
+                  static_cast<std::uint32_t>(text.size())};
+    piece += text;
+    return row;
+}
+
+void RunLog::dropTextIfLast(const Row& row)
+{
+    std::string& piece = m_pieces[row.piece];
+    if (row.piece + 1 == m_pieces.size() && row.offset + row.length == piece.size()) {
+        piece.resize(row.offset);
+    }
+}
+
+void RunLog::append(std::string_view text)
+{
+    m_rows.push_back(place(text));
+}
+
+void RunLog::replace(std::size_t row, std::string_view text)
+{
+    dropTextIfLast(m_rows[row]);
+    m_rows[row] = place(text);
+}
+
+void RunLog::setOutcome(std::size_t row, bool success, int timeMode)
+{
+    const Row& r = m_rows[row];
+    std::string& piece = m_pieces[r.piece];
+    const std::string_view result = success ? kSuccessText : kErrorText;
+    piece.replace(r.offset + 9, result.size(), result);
+    piece[r.offset + 15] = static_cast<char>('0' + timeMode);
+}
+
+void RunLog::popBack()
+{
+    dropTextIfLast(m_rows.back());
+    m_rows.pop_back();
 }
 
 std::string LogFileName(DateTime savedAt)
