@@ -62,7 +62,9 @@ public:
         AppendEscapedText(m_destinationPrefix, request.destinationFolder);
         m_destinationPrefix += '/';
         result.logLines.reserve(request.targets.size());
-        result.identities.reserve(request.targets.size());
+        if (!request.logAsLines) {
+            result.identities.reserve(request.targets.size());
+        }
         if (journal != nullptr) {
             const DateTime start = Clock::now();
             const auto utc = static_cast<std::int64_t>(std::llround((start - 25569.0) * 86400.0)) - m_utcOffset;
@@ -97,12 +99,14 @@ public:
             if (const std::error_code error = m_journal->intend(m_result.logLines.line(row), before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.logLines.popBack();
-                m_result.identities.pop_back();
+                if (!m_request.logAsLines) {
+                    m_result.identities.pop_back();
+                }
                 m_result.reasons.pop_back();
                 return stop(error);
             }
         }
-        std::optional<RowIdentity>& identity = m_result.identities.back();
+        std::optional<RowIdentity> identity;
         std::optional<RowIdentity> journaled; // what the journal must be told after the row
         bool withoutFlag = false;
         if (const std::error_code error = call(step, withoutFlag)) {
@@ -120,6 +124,9 @@ public:
                 identity->original = before;
             }
             journaled = newFile ? identity : std::nullopt;
+        }
+        if (!m_request.logAsLines) {
+            m_result.identities.back() = std::move(identity);
         }
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
@@ -281,7 +288,9 @@ private:
             prepared = m_line;
         }
         m_result.logLines.append(prepared);
-        m_result.identities.emplace_back();
+        if (!m_request.logAsLines) {
+            m_result.identities.emplace_back();
+        }
         m_result.reasons.emplace_back();
         return m_result.logLines.size() - 1;
     }
@@ -512,6 +521,22 @@ public:
             m_result.failures += m_result.logLines.failed(at) ? 1 : 0;
             chosen.push_back(at);
         }
+        const bool keepIdentities = !m_request.logAsLines;
+        const auto inPlace = [&] {
+            for (std::size_t place = 0; place < chosen.size(); ++place) {
+                if (chosen[place] != place) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (inPlace()) {
+            // The usual run: no cycle, no row refused ahead, so the steps were made in list order.
+            m_result.logLines.truncate(chosen.size());
+            m_result.identities.resize(keepIdentities ? chosen.size() : 0);
+            m_result.reasons.resize(chosen.size());
+            return;
+        }
         // The chosen rows to the front in list order, by swaps that follow where each row now is.
         const std::size_t count = m_result.logLines.size();
         std::vector<std::size_t> where(count); // a step row's place now
@@ -524,7 +549,9 @@ public:
             const std::size_t from = where[chosen[place]];
             if (from != place) {
                 m_result.logLines.swap(place, from);
-                std::swap(m_result.identities[place], m_result.identities[from]);
+                if (keepIdentities) {
+                    std::swap(m_result.identities[place], m_result.identities[from]);
+                }
                 std::swap(m_result.reasons[place], m_result.reasons[from]);
                 where[held[place]] = from;
                 held[from] = held[place];
@@ -533,7 +560,7 @@ public:
             }
         }
         m_result.logLines.truncate(chosen.size());
-        m_result.identities.resize(chosen.size());
+        m_result.identities.resize(keepIdentities ? chosen.size() : 0);
         m_result.reasons.resize(chosen.size());
     }
 
@@ -614,7 +641,7 @@ private:
             return kNone;
         }
         const std::size_t at = cycled ? m_temporaryRow[i] : m_stepRow[i];
-        std::optional<RowIdentity> identity = listIdentity(i, outcome);
+        std::optional<RowIdentity> identity = m_request.logAsLines ? std::nullopt : listIdentity(i, outcome);
         const RowFailure reason = listReason(i);
         RunLog& log = m_result.logLines;
         if (!cycled) {
@@ -641,7 +668,9 @@ private:
             row.TimeMode = "0";
             log.replace(at, FormatLogLine(row));
         }
-        m_result.identities[at] = std::move(identity);
+        if (!m_request.logAsLines) {
+            m_result.identities[at] = std::move(identity);
+        }
         m_result.reasons[at] = reason;
         return at;
     }
