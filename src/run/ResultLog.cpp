@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -87,12 +89,39 @@ void AddLogItem(std::vector<LogEntry>& rows, int operation, bool success, int ti
                   newModified);
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+bool holdsByte(std::uint64_t word, unsigned char byte)
+{
+    const std::uint64_t x = word ^ (kEveryByte * byte);
+    return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
+// How many bytes from the start hold none of the four, eight at a time: the whole text, nearly always.
+std::size_t plainPrefix(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (holdsByte(word, '\t') || holdsByte(word, '\r') || holdsByte(word, '\n') || holdsByte(word, '\\')) {
+            break;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
 void AppendEscapedText(std::string& out, std::string_view text)
 {
-    // One pass over the bytes: names rarely hold any of the four, and a search per character
-    // (find_first_of) would cost more than the rest of the line.
+    // Names rarely hold any of the four: the bytes before the first word that may are taken whole,
+    // the rest looked at one by one.
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = plainPrefix(text); i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\t' && c != '\r' && c != '\n' && c != '\\') {
             continue;
