@@ -613,19 +613,22 @@ void printLog(const Output& output, const ConversionResult& result)
     // Written a piece at a time: the text of a large log would cost more memory than the log itself.
     constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string buffer;
+    std::string text;
     const RunLog& log = result.logLines;
     for (std::size_t i = 0; i < log.size(); ++i) {
         if (buffer.size() >= kPieceBytes) {
             output.out << buffer;
             buffer.clear();
         }
-        std::string_view line = log.line(i);
-        line.remove_suffix(2); // "\r\n"
         if (!output.terminal) {
-            buffer += line;
+            log.appendLine(buffer, i);
+            buffer.resize(buffer.size() - 2); // "\r\n"
             buffer += '\n';
             continue;
         }
+        text.clear();
+        log.appendLine(text, i);
+        const std::string_view line = std::string_view(text).substr(0, text.size() - 2);
         // The texts' own tabs and line breaks are escaped already: the tabs left are the separators.
         std::size_t from = 0;
         for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {

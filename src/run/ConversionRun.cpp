@@ -61,7 +61,9 @@ public:
         m_sourcePrefix += '/';
         AppendEscapedText(m_destinationPrefix, request.destinationFolder);
         m_destinationPrefix += '/';
+        result.logLines.setFolders(m_sourcePrefix, m_destinationPrefix);
         result.logLines.reserve(request.targets.size());
+        result.reasons.reserve(request.targets.size());
         if (!request.logAsLines) {
             result.identities.reserve(request.targets.size());
         }
@@ -96,7 +98,7 @@ public:
         }
         const std::size_t row = addRow(step, prepared);
         if (m_journal != nullptr && !told) {
-            if (const std::error_code error = m_journal->intend(m_result.logLines.line(row), before)) {
+            if (const std::error_code error = m_journal->intend(fullLine(row), before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
                 m_result.logLines.popBack();
                 if (!m_request.logAsLines) {
@@ -130,7 +132,7 @@ public:
         }
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(m_result.logLines.line(row), journaled, withoutFlag, m_result.reasons.back());
+            m_journal->outcome(fullLine(row), journaled, withoutFlag, m_result.reasons.back());
             // The block's outcomes in one write after its last call; the row itself is done and
             // logged whatever becomes of that write, but the run goes no further without it.
             if (told && m_toldNext == m_told.size()) {
@@ -177,7 +179,7 @@ public:
         fail(row);
         m_result.reasons.back().state = state;
         if (m_journal != nullptr) {
-            m_journal->outcome(m_result.logLines.line(row), std::nullopt, false, m_result.reasons.back());
+            m_journal->outcome(fullLine(row), std::nullopt, false, m_result.reasons.back());
         }
     }
 
@@ -190,7 +192,7 @@ public:
         const std::size_t row = addRow(step);
         const bool journaled = m_journal != nullptr && !m_result.stopped;
         if (journaled) {
-            if (const std::error_code error = m_journal->intend(m_result.logLines.line(row))) {
+            if (const std::error_code error = m_journal->intend(fullLine(row))) {
                 // Put back all the same: the entry's own name matters more than its record.
                 stop(error);
             }
@@ -206,7 +208,7 @@ public:
             m_result.logLines.setOutcome(row, true, written);
         }
         if (journaled && !m_result.stopped) {
-            m_journal->outcome(m_result.logLines.line(row), std::nullopt);
+            m_journal->outcome(fullLine(row), std::nullopt);
         }
         return moved;
     }
@@ -256,6 +258,14 @@ private:
             return identityOf(status);
         }
         return std::nullopt;
+    }
+
+    // The log row's whole line, as the journal takes it.
+    std::string_view fullLine(std::size_t row)
+    {
+        m_fullLine.clear();
+        m_result.logLines.appendLine(m_fullLine, row);
+        return m_fullLine;
     }
 
     // The row's log line as logged on success, made straight from the step's texts.
@@ -381,6 +391,7 @@ private:
     std::size_t m_toldNext = 0;
     std::string m_toldLines;
     std::string m_line;
+    std::string m_fullLine;
     std::string m_sourcePrefix;
     std::string m_destinationPrefix;
 };

@@ -215,10 +215,49 @@ std::string_view withoutLineEnd(std::string_view line)
 
 } // namespace
 
-std::string_view RunLog::line(std::size_t row) const
+// Where the new path begins in a line: after the head and three texts, whose tabs are all escaped.
+std::size_t newPathStart(std::string_view line)
+{
+    std::size_t at = kHeadLength;
+    for (int texts = 0; texts < 3 && at != std::string_view::npos; ++texts) {
+        at = line.find('\t', at);
+        at = at == std::string_view::npos ? at : at + 1;
+    }
+    return at;
+}
+
+void RunLog::setFolders(std::string oldFolder, std::string newFolder)
+{
+    m_oldFolder = std::move(oldFolder);
+    m_newFolder = std::move(newFolder);
+}
+
+std::string_view RunLog::kept(const Row& row) const
+{
+    return std::string_view(m_pieces[row.piece]).substr(row.offset, row.length);
+}
+
+void RunLog::appendLine(std::string& out, std::size_t row) const
 {
     const Row& r = m_rows[row];
-    return std::string_view(m_pieces[r.piece]).substr(r.offset, r.length);
+    const std::string_view text = kept(r);
+    if (!r.inFolders) {
+        out += text;
+        return;
+    }
+    const std::size_t newPath = newPathStart(text);
+    out.append(text.data(), kHeadLength);
+    out += m_oldFolder;
+    out.append(text.data() + kHeadLength, newPath - kHeadLength);
+    out += m_newFolder;
+    out.append(text.data() + newPath, text.size() - newPath);
+}
+
+std::string RunLog::line(std::size_t row) const
+{
+    std::string text;
+    appendLine(text, row);
+    return text;
 }
 
 LogEntry RunLog::entry(std::size_t row) const
@@ -230,7 +269,7 @@ LogEntry RunLog::entry(std::size_t row) const
 
 bool RunLog::failed(std::size_t row) const
 {
-    return line(row).substr(9, kErrorText.size()) == kErrorText;
+    return kept(m_rows[row]).substr(9, kErrorText.size()) == kErrorText;
 }
 
 std::vector<LogEntry> RunLog::entries() const
@@ -263,15 +302,35 @@ void RunLog::dropTextIfLast(const Row& row)
     }
 }
 
+RunLog::Row RunLog::placeLine(std::string_view text)
+{
+    const bool head =
+        text.size() > kHeadLength && text[1] == ' ' && text[8] == ' ' && text[14] == ' ' && text[16] == ' ';
+    if (!head || m_oldFolder.empty() || text.substr(kHeadLength).compare(0, m_oldFolder.size(), m_oldFolder) != 0) {
+        return place(text);
+    }
+    const std::size_t newPath = newPathStart(text);
+    if (newPath == std::string_view::npos || text.substr(newPath).compare(0, m_newFolder.size(), m_newFolder) != 0) {
+        return place(text);
+    }
+    m_short.assign(text.data(), kHeadLength);
+    const std::size_t oldRest = kHeadLength + m_oldFolder.size();
+    m_short.append(text.data() + oldRest, newPath - oldRest);
+    m_short.append(text.data() + newPath + m_newFolder.size(), text.size() - newPath - m_newFolder.size());
+    Row row = place(m_short);
+    row.inFolders = 1;
+    return row;
+}
+
 void RunLog::append(std::string_view text)
 {
-    m_rows.push_back(place(text));
+    m_rows.push_back(placeLine(text));
 }
 
 void RunLog::replace(std::size_t row, std::string_view text)
 {
     dropTextIfLast(m_rows[row]);
-    m_rows[row] = place(text);
+    m_rows[row] = placeLine(text);
 }
 
 void RunLog::setOutcome(std::size_t row, bool success, int timeMode)

@@ -40,7 +40,8 @@ std::string UnescapeText(std::string_view text);
 
 // A run's log rows kept as their lines (AppendLogLine's text, "\r\n" included), each formatted once:
 // the journal and the printed log take the same text, and a row costs its line's bytes rather than
-// ten strings. The text lives in large pieces, so that a long run never copies it to grow.
+// ten strings. The text lives in large pieces, so that a long run never copies it to grow; the run's
+// two folders, which begin nearly every row's two paths, are kept once.
 class RunLog final
 {
 public:
@@ -48,7 +49,13 @@ public:
     bool empty() const { return m_rows.empty(); }
     void reserve(std::size_t rows) { m_rows.reserve(rows); }
 
-    std::string_view line(std::size_t row) const;
+    // The texts that begin the old and the new paths of the run's rows: each escaped folder and its "/".
+    // Given before the first row.
+    void setFolders(std::string oldFolder, std::string newFolder);
+
+    // Row `row`'s line appended to `out`.
+    void appendLine(std::string& out, std::size_t row) const;
+    std::string line(std::size_t row) const;
     LogEntry entry(std::size_t row) const;
     bool failed(std::size_t row) const;
     std::vector<LogEntry> entries() const;
@@ -67,14 +74,20 @@ private:
     {
         std::uint32_t piece = 0;
         std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+        std::uint32_t length : 31 = 0;
+        std::uint32_t inFolders : 1 = 0; // kept without the two folders' texts
     };
     Row place(std::string_view text);
+    Row placeLine(std::string_view text);
+    std::string_view kept(const Row& row) const;
     // Gives back the text of `row` when it is the last in the pieces.
     void dropTextIfLast(const Row& row);
 
     std::vector<std::string> m_pieces;
     std::vector<Row> m_rows;
+    std::string m_oldFolder;
+    std::string m_newFolder;
+    std::string m_short; // a line without its folders, on its way into a piece
 };
 
 // "<year><mm><dd><hh><nn><ss>Zenkaru.log" for the moment of saving.

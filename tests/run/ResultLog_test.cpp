@@ -183,13 +183,17 @@ TEST(ResultLog, RunLogKeepsRowsAsTheirLines)
 {
     std::vector<LogEntry> rows;
     RunLog log;
-    // Enough rows to fill more than one piece of its text.
+    log.setFolders("/来/", "/先/");
+    // Enough rows to fill more than one piece of its text; a few outside the run's folders.
     for (int i = 0; i < 12000; ++i) {
-        rows.push_back(sampleRow(i % 3, true, i % 4, "/来/a\t" + std::to_string(i), "/先/b" + std::to_string(i)));
+        const std::string newPath = (i % 7 == 3 ? "/其/b" : i % 7 == 4 ? "/先" : "/先/b") + std::to_string(i);
+        rows.push_back(sampleRow(i % 3, true, i % 4, (i % 7 == 5 ? "/来a\t" : "/来/a\t") + std::to_string(i), newPath));
         log.append(FormatLogLine(rows.back()));
     }
     ASSERT_EQ(log.size(), rows.size());
-    EXPECT_EQ(log.line(7), FormatLogLine(rows[7]));
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(log.line(i), FormatLogLine(rows[i])) << i;
+    }
     EXPECT_EQ(log.entries(), rows);
 
     log.setOutcome(5, false, 0);
