@@ -218,27 +218,36 @@ class ListedFiles final
 public:
     void add(const std::vector<FileEntry>& rows, const std::vector<ListedFile>& files)
     {
-        for (std::size_t i = 0; i < rows.size() && i < files.size(); ++i) {
-            m_byHash.emplace_back(HashName(rows[i].Name), m_files.size());
-            m_files.push_back(files[i]);
+        // One exact block of hash and file per entry: it is alive while the listing is sorted, when
+        // the command needs the most memory.
+        const std::size_t count = std::min(rows.size(), files.size());
+        m_byHash.reserve(m_byHash.size() + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_byHash.push_back({HashName(rows[i].Name), files[i]});
         }
-        std::sort(m_byHash.begin(), m_byHash.end());
+        std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
     }
 
     std::optional<FileIdentity> find(const std::string& name) const
     {
         const std::uint64_t hash = HashName(name);
-        const auto first = std::lower_bound(m_byHash.begin(), m_byHash.end(), std::pair(hash, std::size_t{0}));
-        if (name.empty() || first == m_byHash.end() || first->first != hash ||
-            (first + 1 != m_byHash.end() && (first + 1)->first == hash)) {
+        const auto first =
+            std::lower_bound(m_byHash.begin(), m_byHash.end(), hash,
+                             [](const Entry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
+        if (name.empty() || first == m_byHash.end() || first->hash != hash ||
+            (first + 1 != m_byHash.end() && (first + 1)->hash == hash)) {
             return std::nullopt;
         }
-        return m_files[first->second];
+        return first->file;
     }
 
 private:
-    std::vector<std::pair<std::uint64_t, std::size_t>> m_byHash;
-    std::vector<ListedFile> m_files;
+    struct Entry
+    {
+        std::uint64_t hash;
+        ListedFile file;
+    };
+    std::vector<Entry> m_byHash;
 };
 
 // Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
