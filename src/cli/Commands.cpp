@@ -228,17 +228,30 @@ public:
         std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
     }
 
-    std::optional<FileIdentity> find(const std::string& name) const
+    // Each row's file, or none when its name is empty or shares its hash in the listing. The rows
+    // are taken in order of their hashes beside the listing's: one walk over both, no search per row.
+    std::vector<std::optional<FileIdentity>> filesOf(const std::vector<FileEntry>& rows) const
     {
-        const std::uint64_t hash = HashName(name);
-        const auto first =
-            std::lower_bound(m_byHash.begin(), m_byHash.end(), hash,
-                             [](const Entry& entry, std::uint64_t wanted) { return entry.hash < wanted; });
-        if (name.empty() || first == m_byHash.end() || first->hash != hash ||
-            (first + 1 != m_byHash.end() && (first + 1)->hash == hash)) {
-            return std::nullopt;
+        std::vector<std::pair<std::uint64_t, std::size_t>> wanted;
+        wanted.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].Name.empty()) {
+                wanted.emplace_back(HashName(rows[i].Name), i);
+            }
         }
-        return first->file;
+        std::sort(wanted.begin(), wanted.end());
+        std::vector<std::optional<FileIdentity>> files(rows.size());
+        auto entry = m_byHash.begin();
+        for (const auto& [hash, row] : wanted) {
+            while (entry != m_byHash.end() && entry->hash < hash) {
+                ++entry;
+            }
+            if (entry != m_byHash.end() && entry->hash == hash &&
+                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash)) {
+                files[row] = entry->file;
+            }
+        }
+        return files;
     }
 
 private:
@@ -668,10 +681,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     }
     const NewTimes times = appliedTimes(session);
     request.newNames = newNameList(targets, line, session, times);
-    request.listedFiles.reserve(targets.rows.size());
-    for (const FileEntry& row : targets.rows) {
-        request.listedFiles.push_back(targets.listed.find(row.Name));
-    }
+    request.listedFiles = targets.listed.filesOf(targets.rows);
     targets.listed = {};
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
