@@ -288,8 +288,9 @@ RunLog::Row RunLog::place(std::string_view text)
         m_pieces.emplace_back().reserve(std::max(kPieceBytes, text.size()));
     }
     std::string& piece = m_pieces.back();
+    // A line is a few paths long, far below the 2 GiB its length field holds.
     const Row row{static_cast<std::uint32_t>(m_pieces.size() - 1), static_cast<std::uint32_t>(piece.size()),
-                  static_cast<std::uint32_t>(text.size())};
+                  static_cast<std::uint32_t>(text.size()) & 0x7fff'ffffU};
     piece += text;
     return row;
 }
