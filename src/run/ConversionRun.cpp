@@ -732,8 +732,7 @@ ConversionResult execute(const ConversionRequest& request, RunJournal* journal, 
     ConversionResult result = request.safeOrder ? executeInSafeOrder(request, journal, progress)
                                                 : executeInListOrder(request, journal, progress);
     if (!request.logAsLines) {
-        result.log = result.logLines.entries();
-        result.logLines = RunLog();
+        result.log = result.logLines.takeEntries();
     }
     return result;
 }

@@ -282,6 +282,24 @@ std::vector<LogEntry> RunLog::entries() const
     return rows;
 }
 
+std::vector<LogEntry> RunLog::takeEntries()
+{
+    std::vector<std::size_t> rowsLeft(m_pieces.size());
+    for (const Row& row : m_rows) {
+        ++rowsLeft[row.piece];
+    }
+    std::vector<LogEntry> rows;
+    rows.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        rows.push_back(entry(i));
+        if (--rowsLeft[m_rows[i].piece] == 0) {
+            std::string().swap(m_pieces[m_rows[i].piece]);
+        }
+    }
+    *this = RunLog();
+    return rows;
+}
+
 RunLog::Row RunLog::place(std::string_view text)
 {
     if (m_pieces.empty() || m_pieces.back().size() + text.size() > m_pieces.back().capacity()) {

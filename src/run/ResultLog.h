@@ -59,6 +59,9 @@ public:
     LogEntry entry(std::size_t row) const;
     bool failed(std::size_t row) const;
     std::vector<LogEntry> entries() const;
+    // The same, leaving this log empty: each piece of text goes once its rows are read, so that a
+    // long run's rows are not held twice over.
+    std::vector<LogEntry> takeEntries();
 
     // `text` is a whole line; it must not lie in this log.
     void append(std::string_view text);

@@ -223,6 +223,8 @@ TEST(ResultLog, RunLogKeepsRowsAsTheirLines)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(log.entry(i), rows[i]) << i;
     }
+    EXPECT_EQ(log.takeEntries(), rows);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(ResultLog, ParseReadsBackWhatWasWritten)
