@@ -218,27 +218,49 @@ class ListedFiles final
 public:
     void add(const std::vector<FileEntry>& rows, const std::vector<ListedFile>& files)
     {
-        for (std::size_t i = 0; i < rows.size() && i < files.size(); ++i) {
-            m_byHash.emplace_back(HashName(rows[i].Name), m_files.size());
-            m_files.push_back(files[i]);
+        // One exact block of hash and file per entry: it is alive while the listing is sorted, when
+        // the command needs the most memory.
+        const std::size_t count = std::min(rows.size(), files.size());
+        m_byHash.reserve(m_byHash.size() + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_byHash.push_back({HashName(rows[i].Name), files[i]});
         }
-        std::sort(m_byHash.begin(), m_byHash.end());
+        std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
     }
 
-    std::optional<FileIdentity> find(const std::string& name) const
+    // Each row's file, or none when its name is empty or shares its hash in the listing. The rows
+    // are taken in order of their hashes beside the listing's: one walk over both, no search per row.
+    std::vector<std::optional<FileIdentity>> filesOf(const std::vector<FileEntry>& rows) const
     {
-        const std::uint64_t hash = HashName(name);
-        const auto first = std::lower_bound(m_byHash.begin(), m_byHash.end(), std::pair(hash, std::size_t{0}));
-        if (name.empty() || first == m_byHash.end() || first->first != hash ||
-            (first + 1 != m_byHash.end() && (first + 1)->first == hash)) {
-            return std::nullopt;
+        std::vector<std::pair<std::uint64_t, std::size_t>> wanted;
+        wanted.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].Name.empty()) {
+                wanted.emplace_back(HashName(rows[i].Name), i);
+            }
         }
-        return m_files[first->second];
+        std::sort(wanted.begin(), wanted.end());
+        std::vector<std::optional<FileIdentity>> files(rows.size());
+        auto entry = m_byHash.begin();
+        for (const auto& [hash, row] : wanted) {
+            while (entry != m_byHash.end() && entry->hash < hash) {
+                ++entry;
+            }
+            if (entry != m_byHash.end() && entry->hash == hash &&
+                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash)) {
+                files[row] = entry->file;
+            }
+        }
+        return files;
     }
 
 private:
-    std::vector<std::pair<std::uint64_t, std::size_t>> m_byHash;
-    std::vector<ListedFile> m_files;
+    struct Entry
+    {
+        std::uint64_t hash;
+        ListedFile file;
+    };
+    std::vector<Entry> m_byHash;
 };
 
 // Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
@@ -511,7 +533,7 @@ std::string absoluteLogPath(const std::string& path)
     return JoinPath(absolute, name);
 }
 
-bool isSameOrInside(const std::string& path, const std::string& entry)
+bool isSameOrInside(std::string_view path, std::string_view entry)
 {
     return path.starts_with(entry) && (path.size() == entry.size() || path[entry.size()] == '/');
 }
@@ -523,12 +545,25 @@ void refuseLogAmongRunPaths(const std::string& logPath, const ConversionRequest&
     if (logPath.empty()) {
         return;
     }
+    // The log's path below each folder, if it is below it: each row's name is compared with that,
+    // rather than a path joined for every row.
+    const auto below = [&](const std::string& folder) -> std::optional<std::string_view> {
+        if (logPath.size() > folder.size() && logPath.starts_with(folder) && logPath[folder.size()] == '/') {
+            return std::string_view(logPath).substr(folder.size() + 1);
+        }
+        return std::nullopt;
+    };
+    const std::optional<std::string_view> inSource = below(request.sourceFolder);
+    const std::optional<std::string_view> inDestination = below(request.destinationFolder);
+    if (!inSource && !inDestination) {
+        return;
+    }
     for (std::size_t i = 0; i < request.targets.size() && i < request.newNames.size(); ++i) {
         if (request.targets[i].isPlaceholder()) {
             continue;
         }
-        if (isSameOrInside(logPath, JoinPath(request.sourceFolder, request.targets[i].Name)) ||
-            isSameOrInside(logPath, JoinPath(request.destinationFolder, request.newNames[i].Name))) {
+        if ((inSource && isSameOrInside(*inSource, request.targets[i].Name)) ||
+            (inDestination && isSameOrInside(*inDestination, request.newNames[i].Name))) {
             throw CommandError{aboutFile(logPath, "変換するファイルと同じ名前のログファイルには記録できません。")};
         }
     }
@@ -633,28 +668,29 @@ void printLog(const Output& output, const ConversionResult& result)
     // Written a piece at a time: the text of a large log would cost more memory than the log itself.
     constexpr std::size_t kPieceBytes = 64 * 1024;
     std::string buffer;
-    std::string line;
-    for (const LogEntry& row : result.log) {
+    std::string text;
+    const RunLog& log = result.logLines;
+    for (std::size_t i = 0; i < log.size(); ++i) {
         if (buffer.size() >= kPieceBytes) {
             output.out << buffer;
             buffer.clear();
         }
         if (!output.terminal) {
-            AppendLogLine(buffer, row);
+            log.appendLine(buffer, i);
             buffer.resize(buffer.size() - 2); // "\r\n"
             buffer += '\n';
             continue;
         }
-        line.clear();
-        AppendLogLine(line, row);
-        line.resize(line.size() - 2);
+        text.clear();
+        log.appendLine(text, i);
+        const std::string_view line = std::string_view(text).substr(0, text.size() - 2);
         // The texts' own tabs and line breaks are escaped already: the tabs left are the separators.
         std::size_t from = 0;
         for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
-            AppendShownText(buffer, std::string_view(line).substr(from, tab - from), true);
+            AppendShownText(buffer, line.substr(from, tab - from), true);
             buffer += '\t';
         }
-        AppendShownText(buffer, std::string_view(line).substr(from), true);
+        AppendShownText(buffer, line.substr(from), true);
         buffer += '\n';
     }
     buffer += RunSummaryText(result);
@@ -678,10 +714,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     }
     const NewTimes times = appliedTimes(session);
     request.newNames = newNameList(targets, line, session, times);
-    request.listedFiles.reserve(targets.rows.size());
-    for (const FileEntry& row : targets.rows) {
-        request.listedFiles.push_back(targets.listed.find(row.Name));
-    }
+    request.listedFiles = targets.listed.filesOf(targets.rows);
     targets.listed = {};
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
@@ -699,6 +732,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
         request.rowTimes = true;
     }
     request.safeOrder = !line.strictOrder;
+    request.logAsLines = true;
 
     RunJournal journal;
     if (line.logFile) {
@@ -720,13 +754,13 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
     // Why each failed row failed, the window's sentences.
-    for (std::size_t i = 0; i < result.log.size() && i < result.reasons.size(); ++i) {
+    for (std::size_t i = 0; i < result.logLines.size() && i < result.reasons.size(); ++i) {
         const RowFailure& reason = result.reasons[i];
-        if (result.log[i].ResultText != "ERROR" || (!reason.error && !reason.state)) {
+        if (!result.logLines.failed(i) || (!reason.error && !reason.state)) {
             continue;
         }
         std::string name;
-        AppendShownText(name, result.log[i].OldPath, true);
+        AppendShownText(name, result.logLines.entry(i).OldPath, true);
         err << name << ": " << RowFailureText(reason) << '\n';
     }
     int status = result.failures == 0 ? kExitDone : kExitSomeFailed;

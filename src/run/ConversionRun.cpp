@@ -56,8 +56,17 @@ public:
         m_timeMode = (request.ckboxCTime ? 1 : 0) + (request.ckboxUTime ? 2 : 0);
         m_canSetCreation = request.ckboxCTime && CanSetCreationTime(m_destination);
         m_utcOffset = CurrentUtcOffsetSeconds();
-        result.log.reserve(request.targets.size());
-        result.identities.reserve(request.targets.size());
+        // Each row's two paths begin with a folder: its text escaped once for all of them.
+        AppendEscapedText(m_sourcePrefix, request.sourceFolder);
+        m_sourcePrefix += '/';
+        AppendEscapedText(m_destinationPrefix, request.destinationFolder);
+        m_destinationPrefix += '/';
+        result.logLines.setFolders(m_sourcePrefix, m_destinationPrefix);
+        result.logLines.reserve(request.targets.size());
+        result.reasons.reserve(request.targets.size());
+        if (!request.logAsLines) {
+            result.identities.reserve(request.targets.size());
+        }
         if (journal != nullptr) {
             const DateTime start = Clock::now();
             const auto utc = static_cast<std::int64_t>(std::llround((start - 25569.0) * 86400.0)) - m_utcOffset;
@@ -79,24 +88,27 @@ public:
         const bool told = m_toldNext < m_told.size() && m_told[m_toldNext].oldName == &step.oldName &&
                           m_told[m_toldNext].newName == &step.newName;
         std::optional<FileIdentity> before;
-        LogEntry* prepared = nullptr;
+        std::string_view prepared;
         if (told) {
-            before = m_told[m_toldNext].before;
-            prepared = &m_told[m_toldNext++].row;
+            const ToldStep& ahead = m_told[m_toldNext++];
+            before = ahead.before;
+            prepared = std::string_view(m_toldLines).substr(ahead.lineStart, ahead.lineLength);
         } else {
             before = lookAt(step.oldName);
         }
-        LogEntry& row = addRow(step, prepared);
+        const std::size_t row = addRow(step, prepared);
         if (m_journal != nullptr && !told) {
-            if (const std::error_code error = m_journal->intend(row, before)) {
+            if (const std::error_code error = m_journal->intend(fullLine(row), before)) {
                 // The row was not done: it leaves the log as it never reached the journal.
-                m_result.log.pop_back();
-                m_result.identities.pop_back();
+                m_result.logLines.popBack();
+                if (!m_request.logAsLines) {
+                    m_result.identities.pop_back();
+                }
                 m_result.reasons.pop_back();
                 return stop(error);
             }
         }
-        std::optional<RowIdentity>& identity = m_result.identities.back();
+        std::optional<RowIdentity> identity;
         std::optional<RowIdentity> journaled; // what the journal must be told after the row
         bool withoutFlag = false;
         if (const std::error_code error = call(step, withoutFlag)) {
@@ -115,9 +127,12 @@ public:
             }
             journaled = newFile ? identity : std::nullopt;
         }
+        if (!m_request.logAsLines) {
+            m_result.identities.back() = std::move(identity);
+        }
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, journaled, withoutFlag, m_result.reasons.back());
+            m_journal->outcome(fullLine(row), journaled, withoutFlag, m_result.reasons.back());
             // The block's outcomes in one write after its last call; the row itself is done and
             // logged whatever becomes of that write, but the run goes no further without it.
             if (told && m_toldNext == m_told.size()) {
@@ -141,15 +156,14 @@ public:
             return !m_result.stopped;
         }
         m_journal->holdIntents();
-        m_rows.clear();
-        for (const RunStep& step : steps) {
-            appendRow(m_rows, step);
-        }
+        m_toldLines.clear();
         for (std::size_t i = 0; i < steps.size(); ++i) {
+            const std::size_t start = m_toldLines.size();
+            appendLine(m_toldLines, steps[i]);
             m_told.push_back({&steps[i].oldName, &steps[i].newName,
                               listed[i] != nullptr && listed[i]->has_value() ? *listed[i] : lookAt(steps[i].oldName),
-                              std::move(m_rows[i])});
-            m_journal->intend(m_told.back().row, m_told.back().before);
+                              start, m_toldLines.size() - start});
+            m_journal->intend(std::string_view(m_toldLines).substr(start), m_told.back().before);
         }
         if (const std::error_code error = m_journal->writeIntents()) {
             m_told.clear();
@@ -161,11 +175,11 @@ public:
     // Logs the step as failed without touching the disk, for the reason the plan gives.
     void refuse(const RunStep& step, RowState state)
     {
-        LogEntry& row = addRow(step);
+        const std::size_t row = addRow(step);
         fail(row);
         m_result.reasons.back().state = state;
         if (m_journal != nullptr) {
-            m_journal->outcome(row, std::nullopt, false, m_result.reasons.back());
+            m_journal->outcome(fullLine(row), std::nullopt, false, m_result.reasons.back());
         }
     }
 
@@ -175,27 +189,26 @@ public:
     // written, and made all the same when it can't. True when the entry moved.
     bool moveBack(const RunStep& step)
     {
-        LogEntry& row = addRow(step);
+        const std::size_t row = addRow(step);
         const bool journaled = m_journal != nullptr && !m_result.stopped;
         if (journaled) {
-            if (const std::error_code error = m_journal->intend(row)) {
+            if (const std::error_code error = m_journal->intend(fullLine(row))) {
                 // Put back all the same: the entry's own name matters more than its record.
                 stop(error);
             }
         }
         const bool moved = !MoveNoReplace(m_destination, step.oldName, m_source, step.newName);
         if (!moved) {
-            row.ResultText = "ERROR";
-            row.TimeMode = "0";
+            m_result.logLines.setOutcome(row, false, 0);
         } else {
             const std::optional<DateTime> created = RowTimeToDateTime(step.newCreated);
             const std::optional<DateTime> modified = RowTimeToDateTime(step.newModified);
             const int written =
                 created && modified ? SetEntryTimes(m_source, step.newName, wantedTimes(), *created, *modified) : 0;
-            row.TimeMode.assign(1, static_cast<char>('0' + written));
+            m_result.logLines.setOutcome(row, true, written);
         }
         if (journaled && !m_result.stopped) {
-            m_journal->outcome(row, std::nullopt);
+            m_journal->outcome(fullLine(row), std::nullopt);
         }
         return moved;
     }
@@ -247,27 +260,50 @@ private:
         return std::nullopt;
     }
 
-    // The row as logged on success.
-    void appendRow(std::vector<LogEntry>& log, const RunStep& step) const
+    // The log row's whole line, as the journal takes it.
+    std::string_view fullLine(std::size_t row)
     {
-        AppendLogItem(log, step.operation, true, m_timeMode, JoinPath(m_request.sourceFolder, step.oldName),
-                      FormatRowTime(step.oldCreated), FormatRowTime(step.oldModified),
-                      JoinPath(m_request.destinationFolder, step.newName), FormatRowTime(step.newCreated),
-                      FormatRowTime(step.newModified));
+        m_fullLine.clear();
+        m_result.logLines.appendLine(m_fullLine, row);
+        return m_fullLine;
     }
 
-    // The row as logged on success (made already for an intent told ahead); fail() and giveTimes()
-    // settle it.
-    LogEntry& addRow(const RunStep& step, LogEntry* prepared = nullptr)
+    // The row's log line as logged on success, made straight from the step's parts (a time's text
+    // holds nothing to escape).
+    void appendLine(std::string& out, const RunStep& step) const
     {
-        if (prepared != nullptr) {
-            m_result.log.push_back(std::move(*prepared));
-        } else {
-            appendRow(m_result.log, step);
+        AppendLogHead(out, step.operation, true, m_timeMode);
+        out += m_sourcePrefix;
+        AppendEscapedText(out, step.oldName);
+        out += '\t';
+        AppendRowTime(out, step.oldCreated);
+        out += '\t';
+        AppendRowTime(out, step.oldModified);
+        out += '\t';
+        out += m_destinationPrefix;
+        AppendEscapedText(out, step.newName);
+        out += '\t';
+        AppendRowTime(out, step.newCreated);
+        out += '\t';
+        AppendRowTime(out, step.newModified);
+        out += "\r\n";
+    }
+
+    // The row as logged on success (its line made already for an intent told ahead); fail() and
+    // giveTimes() settle it. Its index in the log.
+    std::size_t addRow(const RunStep& step, std::string_view prepared = {})
+    {
+        if (prepared.empty()) {
+            m_line.clear();
+            appendLine(m_line, step);
+            prepared = m_line;
         }
-        m_result.identities.emplace_back();
+        m_result.logLines.append(prepared);
+        if (!m_request.logAsLines) {
+            m_result.identities.emplace_back();
+        }
         m_result.reasons.emplace_back();
-        return m_result.log.back();
+        return m_result.logLines.size() - 1;
     }
 
     std::error_code call(const RunStep& step, bool& withoutFlag) const
@@ -282,10 +318,9 @@ private:
         return std::make_error_code(std::errc::invalid_argument);
     }
 
-    void fail(LogEntry& row)
+    void fail(std::size_t row)
     {
-        row.ResultText = "ERROR";
-        row.TimeMode = "0";
+        m_result.logLines.setOutcome(row, false, 0);
         ++m_result.failures;
     }
 
@@ -293,7 +328,7 @@ private:
     int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
 
     // The times the row's log says were given, and which file the row left at its new path.
-    void giveTimes(const RunStep& step, LogEntry& row, std::optional<RowIdentity>& identity, bool newFile)
+    void giveTimes(const RunStep& step, std::size_t row, std::optional<RowIdentity>& identity, bool newFile)
     {
         DateTime givenCreated = m_request.newCreationTime;
         DateTime givenModified = m_request.newModificationTime;
@@ -307,7 +342,7 @@ private:
             givenModified = rowModified.value_or(0.0);
         }
         const int written = SetEntryTimes(m_destination, step.newName, wanted, givenCreated, givenModified);
-        row.TimeMode.assign(1, static_cast<char>('0' + written));
+        m_result.logLines.setOutcome(row, true, written);
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
         if (!creationUnset && !newFile) {
@@ -321,7 +356,9 @@ private:
             const FileTime created = status.createdSeconds
                                          ? FileTimeFromUnixTime(*status.createdSeconds, status.createdNanoseconds)
                                          : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
-            row.NewCreated = FormatFileTimeText(created, m_utcOffset);
+            LogEntry entry = m_result.logLines.entry(row);
+            entry.NewCreated = FormatFileTimeText(created, m_utcOffset);
+            m_result.logLines.replace(row, FormatLogLine(entry));
         }
         identity = RowIdentity{identityOf(status), std::nullopt};
     }
@@ -348,11 +385,16 @@ private:
         const std::string* oldName;
         const std::string* newName;
         std::optional<FileIdentity> before;
-        LogEntry row; // as its intent says
+        std::size_t lineStart; // its line, as its intent says, in m_toldLines
+        std::size_t lineLength;
     };
     std::vector<ToldStep> m_told;
     std::size_t m_toldNext = 0;
-    std::vector<LogEntry> m_rows;
+    std::string m_toldLines;
+    std::string m_line;
+    std::string m_fullLine;
+    std::string m_sourcePrefix;
+    std::string m_destinationPrefix;
 };
 
 // Row by row in list order, each failing when its new name is taken at its turn.
@@ -438,7 +480,7 @@ public:
     {
         // A conflict's own state; a row of a broken cycle finds its new name still taken.
         m_rows.refuse(step(row), IsConflict(m_plan.states[row]) ? m_plan.states[row] : RowState::Exists);
-        m_stepRow[row] = m_result.log.size() - 1;
+        m_stepRow[row] = m_result.logLines.size() - 1;
     }
 
     bool toTemporary(std::size_t row) override
@@ -488,11 +530,27 @@ public:
             if (at == kNone) {
                 continue;
             }
-            m_result.failures += m_result.log[at].ResultText == "ERROR" ? 1 : 0;
+            m_result.failures += m_result.logLines.failed(at) ? 1 : 0;
             chosen.push_back(at);
         }
+        const bool keepIdentities = !m_request.logAsLines;
+        const auto inPlace = [&] {
+            for (std::size_t place = 0; place < chosen.size(); ++place) {
+                if (chosen[place] != place) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (inPlace()) {
+            // The usual run: no cycle, no row refused ahead, so the steps were made in list order.
+            m_result.logLines.truncate(chosen.size());
+            m_result.identities.resize(keepIdentities ? chosen.size() : 0);
+            m_result.reasons.resize(chosen.size());
+            return;
+        }
         // The chosen rows to the front in list order, by swaps that follow where each row now is.
-        const std::size_t count = m_result.log.size();
+        const std::size_t count = m_result.logLines.size();
         std::vector<std::size_t> where(count); // a step row's place now
         std::vector<std::size_t> held(count);  // the step row a place holds now
         for (std::size_t j = 0; j < count; ++j) {
@@ -502,8 +560,10 @@ public:
         for (std::size_t place = 0; place < chosen.size(); ++place) {
             const std::size_t from = where[chosen[place]];
             if (from != place) {
-                std::swap(m_result.log[place], m_result.log[from]);
-                std::swap(m_result.identities[place], m_result.identities[from]);
+                m_result.logLines.swap(place, from);
+                if (keepIdentities) {
+                    std::swap(m_result.identities[place], m_result.identities[from]);
+                }
                 std::swap(m_result.reasons[place], m_result.reasons[from]);
                 where[held[place]] = from;
                 held[from] = held[place];
@@ -511,8 +571,8 @@ public:
                 held[place] = chosen[place];
             }
         }
-        m_result.log.resize(chosen.size());
-        m_result.identities.resize(chosen.size());
+        m_result.logLines.truncate(chosen.size());
+        m_result.identities.resize(keepIdentities ? chosen.size() : 0);
         m_result.reasons.resize(chosen.size());
     }
 
@@ -555,8 +615,8 @@ private:
         if (!recorded) {
             return false;
         }
-        index = m_result.log.size() - 1;
-        return m_result.log[index].ResultText != "ERROR";
+        index = m_result.logLines.size() - 1;
+        return !m_result.logLines.failed(index);
     }
 
     // The file at the list row's new path: its last step's, or the temporary name's where it stayed.
@@ -593,31 +653,36 @@ private:
             return kNone;
         }
         const std::size_t at = cycled ? m_temporaryRow[i] : m_stepRow[i];
-        std::optional<RowIdentity> identity = listIdentity(i, outcome);
+        std::optional<RowIdentity> identity = m_request.logAsLines ? std::nullopt : listIdentity(i, outcome);
         const RowFailure reason = listReason(i);
-        LogEntry& row = m_result.log[at];
+        RunLog& log = m_result.logLines;
         if (!cycled) {
             if (outcome == RowOutcome::RolledBack) {
-                row.ResultText = "ERROR";
-                row.TimeMode = "0";
+                log.setOutcome(at, false, 0);
             }
         } else if (outcome == RowOutcome::AtTemporaryName) {
             // truthfully at the temporary name, whence undo takes it back
         } else if (outcome == RowOutcome::Done) {
             // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
-            LogEntry& last = m_result.log[m_stepRow[i]];
+            LogEntry row = log.entry(at);
+            LogEntry last = log.entry(m_stepRow[i]);
             row.NewPath = std::move(last.NewPath);
             row.TimeMode = std::move(last.TimeMode);
             row.NewCreated = std::move(last.NewCreated);
             row.NewModified = std::move(last.NewModified);
+            log.replace(at, FormatLogLine(row));
         } else {
+            LogEntry row = log.entry(at);
             row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
             row.NewCreated = FormatRowTime(newName(i).Created);
             row.NewModified = FormatRowTime(newName(i).Modified);
             row.ResultText = "ERROR";
             row.TimeMode = "0";
+            log.replace(at, FormatLogLine(row));
         }
-        m_result.identities[at] = std::move(identity);
+        if (!m_request.logAsLines) {
+            m_result.identities[at] = std::move(identity);
+        }
         m_result.reasons[at] = reason;
         return at;
     }
@@ -665,8 +730,12 @@ ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal
 
 ConversionResult execute(const ConversionRequest& request, RunJournal* journal, const std::function<void()>& progress)
 {
-    return request.safeOrder ? executeInSafeOrder(request, journal, progress)
-                             : executeInListOrder(request, journal, progress);
+    ConversionResult result = request.safeOrder ? executeInSafeOrder(request, journal, progress)
+                                                : executeInListOrder(request, journal, progress);
+    if (!request.logAsLines) {
+        result.log = result.logLines.takeEntries();
+    }
+    return result;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/ResultLog.h"
 #include "run/RunRecord.h"
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
@@ -46,13 +47,18 @@ struct ConversionRequest
     // Set from another thread (the window's 中止, the command line's SIGINT) to end the run after
     // the current row; a cycle that has begun completes its turn first.
     const std::atomic<bool>* cancel = nullptr;
+    // For a caller that prints the log and leaves undo to the journal: the log only as its lines
+    // (ConversionResult::logLines) and no identities, so that a large run keeps far less per row.
+    bool logAsLines = false;
 };
 
 struct ConversionResult
 {
-    std::vector<LogEntry> log;
+    std::vector<LogEntry> log; // empty when the request asked for logLines
+    RunLog logLines;           // the same rows, only when the request asked (logAsLines)
     // One per log row: which file a converted row left at its new path (and for a copy, which file
-    // it copied), what undo checks before it touches that path.
+    // it copied), what undo checks before it touches that path. Empty for logAsLines: the journal
+    // has them.
     std::vector<std::optional<RowIdentity>> identities;
     // One per log row: why a failed row failed (the system's reason, or the plan's state).
     std::vector<RowFailure> reasons;

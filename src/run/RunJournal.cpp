@@ -99,12 +99,17 @@ std::error_code RunJournal::begin(DateTime start, std::int64_t startUtc, const s
 
 std::error_code RunJournal::intend(const LogEntry& row, const std::optional<FileIdentity>& file)
 {
+    return intend(FormatLogLine(row), file);
+}
+
+std::error_code RunJournal::intend(std::string_view line, const std::optional<FileIdentity>& file)
+{
     const std::size_t before = m_buffer.size();
     if (file) {
         AppendPreIdentity(m_buffer, *file);
     }
     m_buffer += kIntentPrefix;
-    AppendLogLine(m_buffer, row);
+    m_buffer += line;
     if (m_holding) {
         ++m_rowsSinceSync;
         return {};
@@ -145,7 +150,13 @@ std::error_code RunJournal::writeIntents()
 void RunJournal::outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback,
                          const RowFailure& reason)
 {
-    AppendLogLine(m_buffer, row);
+    outcome(FormatLogLine(row), identity, fallback, reason);
+}
+
+void RunJournal::outcome(std::string_view line, const std::optional<RowIdentity>& identity, bool fallback,
+                         const RowFailure& reason)
+{
+    m_buffer += line;
     if (reason.error || reason.state) {
         AppendReason(m_buffer, reason);
     }

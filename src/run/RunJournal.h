@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -50,6 +51,8 @@ public:
                           const std::string& destinationFolder);
     // `before`: the file at the row's old path, by which a killed run's last row is settled.
     std::error_code intend(const LogEntry& row, const std::optional<FileIdentity>& before = std::nullopt);
+    // The same with the row's log line made already ("\r\n" included).
+    std::error_code intend(std::string_view line, const std::optional<FileIdentity>& before = std::nullopt);
     // A block: holdIntents(), intend() per row (kept, not written), then writeIntents() before the
     // first row's call. On failure none of the block's intents reaches the journal.
     void holdIntents();
@@ -59,6 +62,8 @@ public:
     // The last `count` intents written will not be carried out (a cancel inside a block).
     void withdraw(std::size_t count);
     void outcome(const LogEntry& row, const std::optional<RowIdentity>& identity, bool fallback = false,
+                 const RowFailure& reason = {});
+    void outcome(std::string_view line, const std::optional<RowIdentity>& identity, bool fallback = false,
                  const RowFailure& reason = {});
     std::error_code end(DateTime endTime, const JournalEnd& counts);
 

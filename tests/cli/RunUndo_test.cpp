@@ -185,6 +185,49 @@ TEST(RunThenUndo, PutsBackTheModificationTime)
     EXPECT_EQ(statOf(dir / "t.txt").st_mtime, localSeconds(2001, 2, 3, 4, 5, 6));
 }
 
+// The journal names the file each row held before its step, taken from the listing: for the whole
+// sorted list and for NAMEs in an order of their own, every row's file is its own, found again at
+// its new name (a rename keeps the file).
+TEST(RunThenUndo, TheJournalNamesEachRowsOwnFile)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "NAMEs" : "whole list");
+        TempFolder dir;
+        TempFolder logs;
+        std::vector<std::string> args = {"run",          "--log", logs / "run.log", "--set",
+                                         "cbboxFName=r", "--set", "editKeta=3",     dir.path()};
+        // Made in an order that is neither the sorted one nor, likely, the folder's.
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "f" + std::to_string((i * 17) % 40) + ".txt";
+            writeFile(dir / name, name);
+            if (named) {
+                args.push_back(name);
+            }
+        }
+        const ProgramResult run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> lines = splitLines(readFile(logs / "run.log").value());
+        for (std::string& line : lines) {
+            std::erase(line, '\r');
+        }
+        int checked = 0;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            if (!lines[i].starts_with("> ")) {
+                continue;
+            }
+            ASSERT_TRUE(lines[i - 1].starts_with("#PRE\t")) << lines[i - 1];
+            const std::vector<std::string> pre = splitTabs(lines[i - 1]);
+            const std::vector<std::string> texts = splitTabs(lines[i]);
+            ASSERT_EQ(texts.size(), 6u) << lines[i];
+            const struct stat now = statOf(texts[3]);
+            EXPECT_EQ(pre.at(1), std::to_string(now.st_dev)) << texts[3];
+            EXPECT_EQ(pre.at(2), std::to_string(now.st_ino)) << texts[3];
+            ++checked;
+        }
+        EXPECT_EQ(checked, 40);
+    }
+}
+
 // A log that does not read whole changes nothing and names its line.
 TEST(Undo, DamagedLogTouchesNothing)
 {

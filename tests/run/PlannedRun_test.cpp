@@ -205,14 +205,23 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         }
         EXPECT_EQ(oldPaths, expectedOldPaths) << "one row per target row, in list order";
         EXPECT_EQ(std::count(results.begin(), results.end(), "ERROR"), result.failures);
+        const std::vector<LogEntry> logged = result.log;
         const UndoResult undo = UndoConversion(result.log, result.identities, UndoOrder::Planned);
         EXPECT_EQ(undo.failed, 0);
         EXPECT_EQ(snapshot(folder), before) << "undone from the log";
 
-        // Safe order again, undone from the journal: its steps, temporary names included.
+        // Safe order again, the log kept only as its lines (as the command line asks), undone from
+        // the journal: its steps, temporary names included.
         const std::string journalPath = journals + "/" + std::to_string(++journalNumber);
-        runWithJournal(request(c, true), journalPath);
+        ConversionRequest asLines = request(c, true);
+        asLines.logAsLines = true;
+        const ConversionResult printed = runWithJournal(asLines, journalPath);
         EXPECT_EQ(snapshot(folder), c.safeAfter);
+        EXPECT_EQ(printed.logLines.entries(), logged) << "the same log as lines";
+        EXPECT_TRUE(printed.log.empty());
+        EXPECT_TRUE(printed.identities.empty()) << "left to the journal";
+        EXPECT_EQ(printed.reasons, result.reasons);
+        EXPECT_EQ(printed.failures, result.failures);
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
         ASSERT_TRUE(record);
         EXPECT_TRUE(record->complete());

@@ -157,6 +157,76 @@ TEST_F(LogFileFixture, TabsLineBreaksAndBackslashesAreEscapedAndReadBack)
     EXPECT_EQ(UnescapeText("C:\\data\\x\\"), "C:\\data\\x\\");
 }
 
+// Long texts are searched eight bytes at a time: each of the four characters is found wherever it
+// stands in a word, and at the tail after the last whole word.
+TEST(ResultLog, EscapesAreFoundAtEveryPlaceInALongText)
+{
+    const std::pair<char, const char*> specials[] = {{'\t', "\\t"}, {'\r', "\\r"}, {'\n', "\\n"}, {'\\', "\\\\"}};
+    for (const auto& [special, escape] : specials) {
+        for (std::size_t at = 0; at < 21; ++at) {
+            std::string text(21, 'x');
+            text[at] = special;
+            std::string expected = text.substr(0, at) + escape + text.substr(at + 1);
+            std::string out = "head";
+            AppendEscapedText(out, text);
+            EXPECT_EQ(out, "head" + expected) << "at " << at;
+            EXPECT_EQ(UnescapeText(expected), text);
+        }
+    }
+    std::string out;
+    AppendEscapedText(out, std::string(64, '\x8d')); // high bytes are no escapes
+    EXPECT_EQ(out, std::string(64, '\x8d'));
+}
+
+// The run's log kept as lines reads back as the rows it was made from, after its changes in place.
+TEST(ResultLog, RunLogKeepsRowsAsTheirLines)
+{
+    std::vector<LogEntry> rows;
+    RunLog log;
+    log.setFolders("/来/", "/先/");
+    // Enough rows to fill more than one piece of its text; a few outside the run's folders.
+    for (int i = 0; i < 12000; ++i) {
+        const std::string newPath = (i % 7 == 3 ? "/其/b" : i % 7 == 4 ? "/先" : "/先/b") + std::to_string(i);
+        rows.push_back(sampleRow(i % 3, true, i % 4, (i % 7 == 5 ? "/来a\t" : "/来/a\t") + std::to_string(i), newPath));
+        log.append(FormatLogLine(rows.back()));
+    }
+    ASSERT_EQ(log.size(), rows.size());
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(log.line(i), FormatLogLine(rows[i])) << i;
+    }
+    EXPECT_EQ(log.entries(), rows);
+
+    log.setOutcome(5, false, 0);
+    rows[5].ResultText = "ERROR";
+    rows[5].TimeMode = "0";
+    log.setOutcome(6, true, 3);
+    rows[6].TimeMode = "3";
+    EXPECT_TRUE(log.failed(5));
+    EXPECT_FALSE(log.failed(6));
+
+    // A longer line in the middle, a shorter one at the end.
+    rows[9].NewPath = "/先/" + std::string(300, 'n');
+    log.replace(9, FormatLogLine(rows[9]));
+    rows.back().NewPath = "/";
+    log.replace(rows.size() - 1, FormatLogLine(rows.back()));
+    EXPECT_EQ(log.entries(), rows);
+
+    log.popBack();
+    rows.pop_back();
+    log.append(FormatLogLine(rows[0]));
+    rows.push_back(rows[0]);
+    log.swap(0, 9);
+    std::swap(rows[0], rows[9]);
+    log.truncate(100);
+    rows.resize(100);
+    EXPECT_EQ(log.entries(), rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(log.entry(i), rows[i]) << i;
+    }
+    EXPECT_EQ(log.takeEntries(), rows);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST(ResultLog, ParseReadsBackWhatWasWritten)
 {
     const std::vector<LogEntry> rows = {sampleRow(0, true, 3), sampleRow(1, false, 0, "/a b/c", "/d  e/f "),
