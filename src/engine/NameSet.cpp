@@ -41,6 +41,7 @@ NameSet::NameSet(const std::vector<std::string>& names)
     }
     m_bytes.reserve(bytes);
     m_ends.reserve(names.size());
+    grow(names.size());
     for (const std::string& name : names) {
         add(name);
     }
@@ -57,7 +58,7 @@ void NameSet::add(std::string_view name)
     }
     // At most half full, so that a probe ends soon.
     if ((m_ends.size() + 1) * 2 > m_slots.size()) {
-        grow();
+        grow(std::max(m_ends.size() + 1, m_slots.size()));
     }
     m_bytes.append(name);
     m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
@@ -73,9 +74,9 @@ void NameSet::place(std::uint64_t hash, std::size_t index)
     m_slots[slot] = tagOf(hash) | static_cast<std::uint32_t>(index + 1);
 }
 
-void NameSet::grow()
+void NameSet::grow(std::size_t names)
 {
-    const std::size_t capacity = std::max<std::size_t>(16, std::bit_ceil(m_ends.capacity() * 2 + 2));
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
     m_slots.assign(capacity, 0);
     m_mask = capacity - 1;
     m_indexBits = static_cast<unsigned>(std::countr_zero(capacity));

@@ -51,7 +51,8 @@ private:
     }
     std::uint32_t indexMask() const { return m_indexBits >= 32 ? ~0U : (1U << m_indexBits) - 1; }
     void place(std::uint64_t hash, std::size_t index);
-    void grow();
+    // Makes room for `names` names, at most half filling the table.
+    void grow(std::size_t names);
 
     std::string m_bytes;
     std::vector<std::uint32_t> m_ends; // where each name ends in m_bytes
