@@ -19,6 +19,7 @@
 #include "engine/NameTokens.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
+#include "engine/PlainName.h"
 #include "engine/RunPlan.h"
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
@@ -398,6 +399,30 @@ struct Preview
     RunPlan plan;
 };
 
+// The names a new name may collide with. In the rows' own folder the planner finds the rows' old
+// names among the rows themselves, so only the entries that are no row are kept: the folder's
+// names are not held twice.
+NameSet destinationNames(const std::string& destination, const std::vector<FileEntry>* rows)
+{
+    NameSet rowNames;
+    if (rows != nullptr) {
+        for (const FileEntry& row : *rows) {
+            if (IsPlainName(row.Name)) {
+                rowNames.add(row.Name);
+            }
+        }
+    }
+    NameSet names;
+    if (const std::error_code error = ListFolderNames(destination, [&](std::string_view name) {
+            if (!rowNames.contains(name)) {
+                names.add(name);
+            }
+        })) {
+        throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
+    }
+    return names;
+}
+
 Preview makePreview(const CommandLine& line, const Session& session)
 {
     const auto [folder, destination] = requireFolders(line);
@@ -405,13 +430,11 @@ Preview makePreview(const CommandLine& line, const Session& session)
     DatedTargets targets = datedTargetRows(line, session);
     preview.newNames = newNameList(targets, line, session, appliedTimes(session));
     preview.targets = std::move(targets.rows);
-    std::vector<std::string> existing;
-    if (const std::error_code error = ListFolderNames(destination, existing)) {
-        throw CommandError{aboutFile(destination, "フォルダを読み込めません。", error)};
-    }
+    const bool sameFolder = destination == folder;
+    const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr);
     PlanConversion(preview.targets, preview.newNames,
-                   ChooseOperation(session.settings.ckboxDelete, folder, destination), destination == folder,
-                   NameSet(std::move(existing)), preview.plan);
+                   ChooseOperation(session.settings.ckboxDelete, folder, destination), sameFolder, existing,
+                   preview.plan);
     return preview;
 }
 

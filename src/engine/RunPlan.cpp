@@ -1,6 +1,7 @@
 #include "engine/RunPlan.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <limits>
 
@@ -11,10 +12,11 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// Rows by one of their names (the old or the new), in an open-addressed table. A slot holds the
-// top half of the name's hash and 1 + the row, so that a probe reads a name only when the hashes
-// agree: the tables are walked on every keystroke, on lists of 100,000 rows. One row per name: the
-// first that was added keeps it.
+// Rows by one of their names (the old or the new), in an open-addressed table. A slot holds 1 + the
+// row in its low bits (as many as the table has slots) and as much of the top of the name's hash
+// as fits above, so that a probe reads a name only when the hashes agree: the tables are walked on
+// every keystroke, on lists of 100,000 rows, and 4 bytes a slot keep them small. One row per
+// name: the first that was added keeps it.
 class RowTable final
 {
 public:
@@ -24,6 +26,8 @@ public:
         const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
         m_slots.assign(capacity, kFree);
         m_mask = capacity - 1;
+        m_rowBits = static_cast<unsigned>(std::countr_zero(capacity));
+        m_rowMask = m_rowBits >= 32 ? ~0U : (1U << m_rowBits) - 1;
     }
 
     void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
@@ -31,8 +35,9 @@ public:
     // The row added under this name, or kNone.
     template <typename NameOf> std::uint32_t find(std::string_view name, std::uint64_t hash, NameOf nameOf) const
     {
+        const std::uint32_t tag = tagOf(hash);
         for (std::size_t slot = hash & m_mask; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], hash, name, nameOf)) {
+            if (agrees(m_slots[slot], tag, name, nameOf)) {
                 return rowOf(m_slots[slot]);
             }
         }
@@ -43,33 +48,43 @@ public:
     template <typename NameOf>
     std::uint32_t add(std::uint32_t row, std::string_view name, std::uint64_t hash, NameOf nameOf)
     {
+        const std::uint32_t tag = tagOf(hash);
         std::size_t slot = hash & m_mask;
         for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], hash, name, nameOf)) {
+            if (agrees(m_slots[slot], tag, name, nameOf)) {
                 return rowOf(m_slots[slot]);
             }
         }
-        m_slots[slot] = (hash & ~0xFFFFFFFFULL) | (row + 1U);
+        m_slots[slot] = tag | (row + 1U);
         return kNone;
     }
 
 private:
-    static constexpr std::uint64_t kFree = 0;
+    static constexpr std::uint32_t kFree = 0;
 
-    static std::uint32_t rowOf(std::uint64_t slot) { return static_cast<std::uint32_t>((slot & 0xFFFFFFFFU) - 1); }
-    template <typename NameOf>
-    static bool agrees(std::uint64_t slot, std::uint64_t hash, std::string_view name, NameOf nameOf)
+    std::uint32_t tagOf(std::uint64_t hash) const
     {
-        return (slot >> 32) == (hash >> 32) && nameOf(rowOf(slot)) == name;
+        return m_rowBits >= 32 ? 0 : static_cast<std::uint32_t>((hash >> 32) << m_rowBits);
+    }
+    std::uint32_t rowOf(std::uint32_t slot) const { return (slot & m_rowMask) - 1; }
+    template <typename NameOf>
+    bool agrees(std::uint32_t slot, std::uint32_t tag, std::string_view name, NameOf nameOf) const
+    {
+        return (slot & ~m_rowMask) == tag && nameOf(rowOf(slot)) == name;
     }
 
-    std::vector<std::uint64_t> m_slots;
+    std::vector<std::uint32_t> m_slots;
     std::size_t m_mask = 0;
+    unsigned m_rowBits = 0;
+    std::uint32_t m_rowMask = 0;
 };
 
 // How many rows ahead the hash tables are asked to fetch their slot: enough to hide a trip to
-// memory behind the rows between.
+// memory behind the rows between. The hashes of the rows between wait in a ring rather than a
+// table of one per row.
 constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kHashRing = 16; // a power of two above kPrefetchDistance
+using HashRing = std::array<std::uint64_t, kHashRing>;
 
 } // namespace
 
@@ -111,16 +126,12 @@ struct RunPlanner::Tables
     const void* oldSource = nullptr;
     std::size_t oldCount = 0;
     bool oldSameFolder = false;
-    // What each row's old name is; the new half reads no target row but through these. oldHash
-    // and olds (the rows by old name) only when the rows stay in their folder.
+    // What each row's old name is; the new half reads no target row but through these. olds (the
+    // rows by old name) only when the rows stay in their folder.
     std::vector<OldName> oldNames;
-    std::vector<std::uint64_t> oldHash;
     RowTable olds;
 
-    std::vector<std::uint64_t> newHash;
-    std::vector<std::uint8_t> inExisting; // the destination holds the row's new name
     RowTable news;
-    std::vector<std::uint32_t> owner;
     std::vector<std::uint32_t> blocker;
     std::vector<std::uint32_t> waiter;
     std::vector<std::uint8_t> keeps;
@@ -142,29 +153,33 @@ template <typename Rows> void makeOldHalf(const Rows& rows, bool sameFolder, Run
     const auto oldNameOf = [&rows](std::uint32_t row) { return rows.oldName(row); };
     using OldName = RunPlanner::Tables::OldName;
     t.oldNames.assign(count, OldName::Invalid);
-    t.oldHash.assign(sameFolder ? count : 0, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (rows.placeholder(i)) {
             t.oldNames[i] = OldName::Placeholder;
-            continue;
-        }
-        const std::string_view oldName = rows.oldName(i);
-        if (IsPlainName(oldName)) {
+        } else if (IsPlainName(rows.oldName(i))) {
             t.oldNames[i] = OldName::Plain;
-            if (sameFolder) {
-                t.oldHash[i] = HashName(oldName);
-            }
         }
     }
     t.olds.reset(sameFolder ? count : 0);
-    if (sameFolder) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPrefetchDistance < count) {
-                t.olds.prefetch(t.oldHash[i + kPrefetchDistance]);
-            }
-            if (t.oldNames[i] == OldName::Plain) {
-                t.olds.add(static_cast<std::uint32_t>(i), rows.oldName(i), t.oldHash[i], oldNameOf);
-            }
+    if (!sameFolder) {
+        return;
+    }
+    HashRing hashes{};
+    const auto prepare = [&](std::size_t i) {
+        if (t.oldNames[i] == OldName::Plain) {
+            hashes[i % kHashRing] = HashName(rows.oldName(i));
+            t.olds.prefetch(hashes[i % kHashRing]);
+        }
+    };
+    for (std::size_t i = 0; i < std::min(count, kPrefetchDistance); ++i) {
+        prepare(i);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchDistance < count) {
+            prepare(i + kPrefetchDistance);
+        }
+        if (t.oldNames[i] == OldName::Plain) {
+            t.olds.add(static_cast<std::uint32_t>(i), rows.oldName(i), hashes[i % kHashRing], oldNameOf);
         }
     }
 }
@@ -198,10 +213,7 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
     // row whose names the tables take, so that a trip to memory hides behind the rows between.
     // The list of 100,000 new names does not stay in the cache between two passes.
     using OldName = RunPlanner::Tables::OldName;
-    std::vector<std::uint64_t>& newHash = t.newHash;
-    std::vector<std::uint8_t>& inExisting = t.inExisting;
-    newHash.assign(count, 0);
-    inExisting.assign(count, 0);
+    HashRing newHash{};
     t.news.reset(count);
     const auto prepare = [&](std::size_t i) {
         if (t.oldNames[i] == OldName::Placeholder) {
@@ -214,17 +226,30 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         } else if (newName.size() > kMaxNameBytes) {
             states[i] = RowState::TooLong;
         } else {
-            newHash[i] = HashName(newName);
-            t.news.prefetch(newHash[i]);
+            const std::uint64_t hash = HashName(newName);
+            newHash[i % kHashRing] = hash;
+            t.news.prefetch(hash);
             if (sameFolder) {
-                t.olds.prefetch(newHash[i]);
+                t.olds.prefetch(hash);
             }
-            existing.prefetch(newHash[i]);
+            existing.prefetch(hash);
         }
     };
-    // The row that leaves each row's new name, and the rows that go to one name.
-    std::vector<std::uint32_t>& owner = t.owner;
-    owner.assign(count, kNone);
+    // blocker[i]: the row that must leave row i's new name first; waiter[j] the other way round.
+    std::vector<std::uint32_t>& blocker = t.blocker;
+    std::vector<std::uint32_t>& waiter = t.waiter;
+    std::vector<std::uint8_t>& keeps = t.keeps;
+    blocker.assign(count, kNone);
+    waiter.assign(count, kNone);
+    keeps.assign(count, 0);
+    // A row that turns out to share its new name with a later row waits for nothing after all.
+    const auto unlink = [&](std::uint32_t row) {
+        keeps[row] = 0;
+        if (blocker[row] != kNone) {
+            waiter[blocker[row]] = kNone;
+            blocker[row] = kNone;
+        }
+    };
     for (std::size_t i = 0; i < std::min(count, kPrefetchDistance); ++i) {
         prepare(i);
     }
@@ -237,37 +262,22 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         }
         const auto row = static_cast<std::uint32_t>(i);
         const std::string_view newName = rows.newName(i);
-        if (sameFolder) {
-            owner[i] = t.olds.find(newName, newHash[i], oldNameOf);
-        }
-        if (owner[i] == kNone) {
-            inExisting[i] = existing.contains(newName, newHash[i]) ? 1 : 0;
-        }
-        const std::uint32_t taken = t.news.add(row, newName, newHash[i], newNameOf);
+        const std::uint64_t hash = newHash[i % kHashRing];
+        const std::uint32_t taken = t.news.add(row, newName, hash, newNameOf);
         if (taken != kNone) {
             states[i] = RowState::Duplicate;
             states[taken] = RowState::Duplicate;
-        }
-    }
-
-    // blocker[i]: the row that must leave row i's new name first; waiter[j] the other way round.
-    std::vector<std::uint32_t>& blocker = t.blocker;
-    std::vector<std::uint32_t>& waiter = t.waiter;
-    std::vector<std::uint8_t>& keeps = t.keeps;
-    blocker.assign(count, kNone);
-    waiter.assign(count, kNone);
-    keeps.assign(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (states[i] != RowState::Ready) {
+            unlink(taken);
             continue;
         }
-        const std::uint32_t from = owner[i];
-        if (from == i && rows.movesAway(i)) {
+        // The row that leaves this row's new name, if any.
+        const std::uint32_t from = sameFolder ? t.olds.find(newName, hash, oldNameOf) : kNone;
+        if (from == row && rows.movesAway(i)) {
             keeps[i] = 1;
-        } else if (from != kNone && from != i && rows.movesAway(from)) {
+        } else if (from != kNone && from != row && rows.movesAway(from)) {
             blocker[i] = from;
-            waiter[from] = static_cast<std::uint32_t>(i);
-        } else if (from != kNone || inExisting[i]) {
+            waiter[from] = row;
+        } else if (from != kNone || existing.contains(newName, hash)) {
             states[i] = RowState::Exists;
         }
     }
@@ -313,13 +323,14 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
                 plan.temporaryName = ".zenkaru-swap-" + std::to_string(n);
             }
         }
-        plan.steps.push_back({first, StepKind::ToTemp});
+        const auto row = static_cast<std::uint32_t>(first);
+        plan.steps.push_back({row, StepKind::ToTemp});
         placed[first] = 1;
         for (std::uint32_t i = waiter[first]; i != first; i = waiter[i]) {
             plan.steps.push_back({i, StepKind::Convert});
             placed[i] = 1;
         }
-        plan.steps.push_back({first, StepKind::FromTemp});
+        plan.steps.push_back({row, StepKind::FromTemp});
     }
 
     plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));

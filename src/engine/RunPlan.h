@@ -46,7 +46,7 @@ enum class StepKind : std::uint8_t {
 
 struct PlanStep
 {
-    std::size_t row;
+    std::uint32_t row; // lists are indexed by 32 bits in the planner: 8 bytes a step, not 16
     StepKind kind;
 
     bool operator==(const PlanStep&) const = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,23 +116,32 @@ std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::strin
 std::error_code ListFolderNames(const std::string& folder, std::vector<std::string>& names)
 {
     names.clear();
-    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    const std::error_code error =
+        ListFolderNames(folder, [&names](std::string_view name) { names.emplace_back(name); });
+    if (error) {
+        names.clear();
+    }
+    return error;
+}
+
+std::error_code ListFolderNames(const std::string& folder, const std::function<void(std::string_view)>& take)
+{
+    // Closed even when `take` throws.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "/" : folder.c_str()), ::closedir);
     if (dir == nullptr) {
         return {errno, std::system_category()};
     }
     errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
-            names.emplace_back(name);
+            take(name);
         }
         errno = 0;
     }
     // A listing cut short would let a new name pass that an entry holds.
     const int error = errno;
-    ::closedir(dir);
     if (error != 0) {
-        names.clear();
         return {error, std::system_category()};
     }
     return {};

@@ -4,7 +4,9 @@
 #include "types/FileIdentity.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -32,6 +34,9 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
 // name can collide with. `names` is replaced; the error is the system's reason when the folder
 // cannot be read, and `names` is empty then.
 std::error_code ListFolderNames(const std::string& folder, std::vector<std::string>& names);
+// The same, handing each name to `take` as it is read, so that no list of them is made. On an error
+// some names may have been handed over already: the caller drops what it made of them.
+std::error_code ListFolderNames(const std::string& folder, const std::function<void(std::string_view)>& take);
 
 // Empty when `path` names a folder (a link to one counts); not_a_directory when it names something
 // else, or the system's reason why it cannot be looked at (no_such_file_or_directory...).

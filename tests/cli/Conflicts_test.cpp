@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/CommandRunner.h"
@@ -119,6 +120,38 @@ TEST_F(ConflictFolder, IntoAnotherFolderItsOwnEntriesCount)
                                         dir.path(), "p001.jpg", "p002.jpg"});
     EXPECT_EQ(check.status, 1) << check.err;
     EXPECT_EQ(check.out, "p001.jpg\tp002.jpg\texists\n");
+}
+
+// In the rows' own folder the entries the listing leaves out (another kind, a hidden file, a folder)
+// still hold their names; a free name proves the refusals were real.
+TEST(SameFolder, EntriesLeftOutOfTheListStillHoldTheirNames)
+{
+    TempFolder dir;
+    writeFile(dir / "p001.jpg", "row");
+    writeFile(dir / "k001.txt", "another kind");
+    writeFile(dir / ".h001.jpg", "hidden");
+    ASSERT_EQ(::mkdir((dir / "d001.jpg").c_str(), 0755), 0);
+    const struct
+    {
+        std::vector<std::string> sets;
+        std::string line;
+    } cases[] = {
+        {{"rdgpMode=2", "cbboxFName=k", "cbboxNewExt=txt"}, "p001.jpg\tk001.txt\texists\n"},
+        {{"cbboxFName=.h"}, "p001.jpg\t.h001.jpg\texists\n"},
+        {{"cbboxFName=d"}, "p001.jpg\td001.jpg\texists\n"},
+        {{"cbboxFName=q"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"check", "--set", "cbboxExt=jpg", "--set", "editSNo=1"};
+        for (const std::string& set : c.sets) {
+            args.push_back("--set");
+            args.push_back(set);
+        }
+        args.push_back(dir.path());
+        const ProgramResult check = runCli(args);
+        EXPECT_EQ(check.status, c.line.empty() ? 0 : 1) << c.sets.back() << check.err;
+        EXPECT_EQ(check.out, c.line) << c.sets.back();
+    }
 }
 
 // Each failed row of a run names its reason on standard error, in the window's sentences.

@@ -267,7 +267,7 @@ TEST(PlanConversion, ALongShiftIsOneChain)
     const RunPlan plan = PlanConversion(targets, newNames, opRename, true, NameSet(existing));
     ASSERT_EQ(plan.steps.size(), kRows);
     for (std::size_t k = 0; k < kRows; ++k) {
-        EXPECT_EQ(plan.steps[k], (PlanStep{kRows - 1 - k, StepKind::Convert}));
+        EXPECT_EQ(plan.steps[k], (PlanStep{static_cast<std::uint32_t>(kRows - 1 - k), StepKind::Convert}));
     }
     EXPECT_EQ(plan.conflicts, 0u);
     EXPECT_TRUE(plan.temporaryName.empty());
@@ -453,12 +453,20 @@ TEST(NameSet, FindsEveryNameAndNoOther)
     }
     names.push_back("");
     names.push_back("写真.jpg");
-    const NameSet set(names);
+    // Made at once, and one name at a time (its table grows on the way), each name twice.
+    NameSet added;
     for (const std::string& name : names) {
-        EXPECT_TRUE(set.contains(name)) << name;
+        added.add(name);
+        added.add(name);
     }
-    for (const char* other : {"IMG_1000.JPG", "img_1.jpg", "写真", "IMG_1.JPG "}) {
-        EXPECT_FALSE(set.contains(other)) << other;
+    for (const NameSet& set : {NameSet(names), added}) {
+        EXPECT_EQ(set.size(), names.size());
+        for (const std::string& name : names) {
+            EXPECT_TRUE(set.contains(name)) << name;
+        }
+        for (const char* other : {"IMG_1000.JPG", "img_1.jpg", "写真", "IMG_1.JPG ", "IMG_1.JPGIMG_2.JPG"}) {
+            EXPECT_FALSE(set.contains(other)) << other;
+        }
     }
     EXPECT_FALSE(NameSet().contains(""));
 }
