@@ -43,7 +43,7 @@ ZenkaruReadExifDates openReader()
         return nullptr;
     }
     const std::vector<std::string> candidates =
-        ExifModuleCandidates(program, ZENKARU_BUILD_FOLDER, ZENKARU_BUILD_MODULE_FOLDER);
+        ExifModuleCandidates(program, ZENKARU_MODULE_DIR, ZENKARU_BUILD_FOLDER, ZENKARU_BUILD_MODULE_FOLDER);
     for (const std::string& candidate : candidates) {
         if (!trustworthy(candidate)) {
             continue;
@@ -63,14 +63,14 @@ ZenkaruReadExifDates openReader()
 
 } // namespace
 
-std::vector<std::string> ExifModuleCandidates(const std::string& programPath, const std::string& buildFolder,
-                                              const std::string& buildModuleFolder)
+std::vector<std::string> ExifModuleCandidates(const std::string& programPath, const std::string& moduleDir,
+                                              const std::string& buildFolder, const std::string& buildModuleFolder)
 {
     std::vector<std::string> candidates;
     if (programPath.empty() || programPath.front() != '/') {
         return candidates;
     }
-    candidates.push_back(folderOf(folderOf(programPath)) + "/lib/zenkaru/" + kExifModuleName);
+    candidates.push_back(folderOf(folderOf(programPath)) + "/" + moduleDir + "/" + kExifModuleName);
     if (!buildFolder.empty() && buildFolder.front() == '/' && !buildModuleFolder.empty() &&
         programPath.compare(0, buildFolder.size() + 1, buildFolder + "/") == 0) {
         candidates.push_back(buildModuleFolder + "/" + kExifModuleName);

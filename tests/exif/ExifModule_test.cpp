@@ -27,30 +27,32 @@ TEST(ExifModuleCandidates, BesideTheProgramAndInItsBuildTreeOnly)
         const char* program;
         std::vector<std::string> expected;
     };
+    const std::string dir = "lib/x86_64-linux-gnu/zenkaru";
     const std::string build = "/home/me/zenkaru/build";
     const std::string modules = build + "/lib/zenkaru";
     const std::array cases = {
-        Case{"/usr/bin/zenkaru-cli", {"/usr/lib/zenkaru/zenkaru-exiv2.so"}},
-        Case{"/home/me/.local/bin/zenkaru", {"/home/me/.local/lib/zenkaru/zenkaru-exiv2.so"}},
-        Case{"/bin/zenkaru-cli", {"/lib/zenkaru/zenkaru-exiv2.so"}},
-        Case{"/usr/bin/zenkaru-cli (deleted)", {"/usr/lib/zenkaru/zenkaru-exiv2.so"}},
+        Case{"/usr/bin/zenkaru-cli", {"/usr/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"}},
+        Case{"/home/me/.local/bin/zenkaru", {"/home/me/.local/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"}},
+        Case{"/bin/zenkaru-cli", {"/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"}},
+        Case{"/usr/bin/zenkaru-cli (deleted)", {"/usr/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"}},
         // Run from the build tree: its own module folder after the installed place.
         Case{"/home/me/zenkaru/build/src/cli/zenkaru-cli",
-             {"/home/me/zenkaru/build/src/lib/zenkaru/zenkaru-exiv2.so", modules + "/zenkaru-exiv2.so"}},
+             {"/home/me/zenkaru/build/src/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so",
+              modules + "/zenkaru-exiv2.so"}},
         // A folder whose name only begins like the build tree's is no part of it.
         Case{"/home/me/zenkaru/build-rel/src/cli/zenkaru-cli",
-             {"/home/me/zenkaru/build-rel/src/lib/zenkaru/zenkaru-exiv2.so"}},
+             {"/home/me/zenkaru/build-rel/src/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"}},
         // No real path, no place.
         Case{"", {}},
         Case{"zenkaru-cli", {}},
         Case{"bin/zenkaru-cli", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExifModuleCandidates(c.program, build, modules), c.expected) << c.program;
+        EXPECT_EQ(ExifModuleCandidates(c.program, dir, build, modules), c.expected) << c.program;
     }
     // A build without a build tree of its own names only the installed place.
-    EXPECT_EQ(ExifModuleCandidates("/home/me/zenkaru/build/src/cli/zenkaru-cli", "", ""),
-              std::vector<std::string>{"/home/me/zenkaru/build/src/lib/zenkaru/zenkaru-exiv2.so"});
+    EXPECT_EQ(ExifModuleCandidates("/home/me/zenkaru/build/src/cli/zenkaru-cli", dir, "", ""),
+              std::vector<std::string>{"/home/me/zenkaru/build/src/lib/x86_64-linux-gnu/zenkaru/zenkaru-exiv2.so"});
 }
 
 // The libraries the dynamic linker reported loading (LD_DEBUG=files) for a zenkaru-cli command.
@@ -104,7 +106,7 @@ TEST(ExifModule, LoadedOnlyWhenAPictureIsRead)
     EXPECT_TRUE(mentions(dated.err, "libexiv2")) << dated.err;
 }
 
-// The program copied into an installed layout (bin/ and lib/zenkaru/) finds its module there, and
+// The program copied into an installed layout (bin/ and its module folder) finds its module there, and
 // without a usable one reads no date, says so and goes on.
 TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
 {
@@ -126,10 +128,10 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
     for (const Case& c : cases) {
         test::TempFolder prefix;
         fs::create_directories(prefix / "bin");
-        fs::create_directories(prefix / "lib/zenkaru");
+        fs::create_directories(prefix / ZENKARU_MODULE_DIR);
         const std::string program = prefix / "bin/zenkaru-cli";
         fs::copy_file(ZENKARU_CLI_PATH, program);
-        const std::string module = prefix / "lib/zenkaru/zenkaru-exiv2.so";
+        const std::string module = prefix / ZENKARU_MODULE_DIR "/zenkaru-exiv2.so";
         switch (c.module) {
         case Module::Built:
         case Module::WritableByAll:
