@@ -117,13 +117,15 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
     {
         const char* what;
         Module module;
+        bool throughLink; // started through a symbolic link in a folder of its own
         bool read;
     };
     const std::array cases = {
-        Case{"the built module", Module::Built, true},
-        Case{"no module", Module::Missing, false},
-        Case{"a text in the module's place", Module::NotALibrary, false},
-        Case{"a module anyone may write to", Module::WritableByAll, false},
+        Case{"the built module", Module::Built, false, true},
+        Case{"a link to the program elsewhere: the module beside the program", Module::Built, true, true},
+        Case{"no module", Module::Missing, false, false},
+        Case{"a text in the module's place", Module::NotALibrary, false, false},
+        Case{"a module anyone may write to", Module::WritableByAll, false, false},
     };
     for (const Case& c : cases) {
         test::TempFolder prefix;
@@ -146,7 +148,11 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
         if (c.module == Module::WritableByAll) {
             ASSERT_EQ(::chmod(module.c_str(), 0777), 0);
         }
-        const test::ProgramResult result = runWatchingLoads(program, photos.previewByTakenDate());
+        test::TempFolder elsewhere;
+        fs::create_directories(elsewhere / "bin");
+        fs::create_symlink(program, elsewhere / "bin/zenkaru-cli");
+        const test::ProgramResult result =
+            runWatchingLoads(c.throughLink ? elsewhere / "bin/zenkaru-cli" : program, photos.previewByTakenDate());
         EXPECT_EQ(result.status, 0) << c.what << result.err;
         if (c.read) {
             EXPECT_TRUE(result.out.starts_with(kTakenName)) << c.what << result.out;
