@@ -27,13 +27,17 @@ std::string programPath()
     return std::string(path, static_cast<std::size_t>(size));
 }
 
-// A module anyone may write to is no part of the program.
+// A module anyone may write to, or put in its folder, is no part of the program.
 bool trustworthy(const std::string& path)
 {
-    struct stat status
+    struct stat module
     {
     };
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IWOTH) == 0;
+    struct stat folder
+    {
+    };
+    return ::stat(path.c_str(), &module) == 0 && S_ISREG(module.st_mode) && (module.st_mode & S_IWOTH) == 0 &&
+           ::stat(folderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_IWOTH) == 0;
 }
 
 ZenkaruReadExifDates openReader()

@@ -112,7 +112,7 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
 {
     test::StateFolder state;
     PhotoFolder photos;
-    enum class Module { Built, Missing, NotALibrary, WritableByAll };
+    enum class Module { Built, Missing, NotALibrary, WritableByAll, InAFolderWritableByAll };
     struct Case
     {
         const char* what;
@@ -126,6 +126,7 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
         Case{"no module", Module::Missing, false, false},
         Case{"a text in the module's place", Module::NotALibrary, false, false},
         Case{"a module anyone may write to", Module::WritableByAll, false, false},
+        Case{"a module in a folder anyone may write to", Module::InAFolderWritableByAll, false, false},
     };
     for (const Case& c : cases) {
         test::TempFolder prefix;
@@ -137,6 +138,7 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
         switch (c.module) {
         case Module::Built:
         case Module::WritableByAll:
+        case Module::InAFolderWritableByAll:
             fs::copy_file(std::string(ZENKARU_EXIF_MODULE_FOLDER) + "/zenkaru-exiv2.so", module);
             break;
         case Module::NotALibrary:
@@ -147,6 +149,9 @@ TEST(ExifModule, InstalledLayoutAndMissingOrUnusableModule)
         }
         if (c.module == Module::WritableByAll) {
             ASSERT_EQ(::chmod(module.c_str(), 0777), 0);
+        }
+        if (c.module == Module::InAFolderWritableByAll) {
+            ASSERT_EQ(::chmod((prefix / ZENKARU_MODULE_DIR).c_str(), 01777), 0);
         }
         test::TempFolder elsewhere;
         fs::create_directories(elsewhere / "bin");
