@@ -16,7 +16,7 @@ deb=$(ls "$build"/zenkaru_*.deb)
 dpkg-deb --info "$deb"
 # dpkg-shlibdeps found the libraries the programs link.
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libqt6gui6 libicu libstdc++6; do
+for library in libqt6widgets6 libqt6gui6 libicu libstdc++6 libexiv2; do
     if [[ $depends != *"$library"* ]]; then
         echo "The package's Depends lacks $library: $depends" >&2
         exit 1
@@ -49,9 +49,31 @@ if [ "$status" -ne 2 ]; then
 fi
 /usr/bin/zenkaru-cli --help >/dev/null
 echo "zenkaru-cli --help: ok"
-if ldd /usr/bin/zenkaru /usr/bin/zenkaru-cli | grep 'not found'; then
+# The shooting dates' module, in the package's multiarch folder.
+module=$(dpkg -L zenkaru | grep '^/usr/lib/.*/zenkaru/zenkaru-exiv2.so$')
+if ldd /usr/bin/zenkaru /usr/bin/zenkaru-cli "$module" | grep 'not found'; then
     exit 1
 fi
+
+# exiv2 comes in through the installed module, only when a picture is read: a JPEG whose EXIF block
+# holds a DateTimeOriginal alone, written byte by byte.
+photos=$(mktemp -d)
+trap '$sudo dpkg -r zenkaru; rm -rf "$photos"' EXIT
+printf '\xff\xd8\xff\xe1\x00\x48Exif\x00\x00II*\x00\x08\x00\x00\x00\x01\x00\x69\x87\x04\x00\x01\x00\x00\x00\x1a\x00' >"$photos/IMG_1.jpg"
+printf '\x00\x00\x00\x00\x00\x00\x01\x00\x03\x90\x02\x00\x14\x00\x00\x00\x2c\x00\x00\x00\x00\x00\x00\x00' >>"$photos/IMG_1.jpg"
+printf '2024:05:03 10:11:12\x00\xff\xd9' >>"$photos/IMG_1.jpg"
+if LD_DEBUG=files /usr/bin/zenkaru-cli list "$photos" 2>&1 >/dev/null | grep exiv2; then
+    echo "zenkaru-cli list loaded exiv2" >&2
+    exit 1
+fi
+taken=$(/usr/bin/zenkaru-cli preview --set 'cbboxFName=<撮影日時>_' --set editKeta=1 --set editSNo=1 "$photos")
+if [[ $taken != 20240503_1.jpg$'\t'* ]]; then
+    echo "The installed zenkaru-cli read no shooting date through its module: $taken" >&2
+    exit 1
+fi
+echo "Shooting dates through $module: ok"
+rm -rf "$photos"
+trap '$sudo dpkg -r zenkaru' EXIT
 
 desktop-file-validate /usr/share/applications/org.zenkaru.zenkaru.desktop
 # Pedantic, and failing on a warning too; AppStream 0.16 reports the <developer> of 1.0 as an unknown

@@ -1,29 +1,12 @@
 #include "exif/ShootingDate.h"
 
-#include <array>
-#include <exception>
+#include <initializer_list>
+#include <string_view>
 
-// exiv2 0.27 hands its images out in std::auto_ptr.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
+#include "exif/ExifModule.h"
 
 namespace zenkaru {
 namespace {
-
-void initialiseLibrary()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Damaged files are expected here; their reasons travel as ShootingDateError, not to stderr.
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
-#ifdef EXV_ENABLE_BMFF
-        // HEIF, AVIF and CR3 are read only when asked for.
-        Exiv2::enableBMFF(true);
-#endif
-    });
-}
 
 bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& value)
 {
@@ -61,43 +44,33 @@ std::optional<DateTime> ParseExifDateTime(std::string_view text)
 
 std::optional<DateTime> ReadShootingDate(const std::string& path, ShootingDateError& error)
 {
-    initialiseLibrary();
     error = ShootingDateError::None;
-    try {
-        Exiv2::Image::AutoPtr image;
-        try {
-            image = Exiv2::ImageFactory::open(path, false);
-        } catch (const Exiv2::AnyError& e) {
-            // Telling the kind apart, the library also stumbles over files of no kind it knows.
-            error = e.code() == Exiv2::kerDataSourceOpenFailed || e.code() == Exiv2::kerFailedToReadImageData
-                        ? ShootingDateError::CannotOpen
-                        : ShootingDateError::NotAPicture;
-            return std::nullopt;
-        }
-        if (image.get() == nullptr) {
-            error = ShootingDateError::NotAPicture;
-            return std::nullopt;
-        }
-        image->readMetadata();
-        const Exiv2::ExifData& exif = image->exifData();
-        static const std::array<const char*, 2> keys = {"Exif.Photo.DateTimeOriginal", "Exif.Photo.DateTimeDigitized"};
-        for (const char* key : keys) {
-            const auto found = exif.findKey(Exiv2::ExifKey(key));
-            if (found != exif.end()) {
-                if (const std::optional<DateTime> taken = ParseExifDateTime(found->toString())) {
-                    return taken;
-                }
-            }
-        }
-        error = ShootingDateError::NoDate;
-    } catch (const Exiv2::AnyError&) {
-        error = ShootingDateError::Damaged;
-    } catch (const std::exception&) {
-        // The library's parsers also fail with the standard exceptions (bad_alloc, out_of_range).
-        error = ShootingDateError::Damaged;
-    } catch (...) {
-        error = ShootingDateError::Damaged;
+    // exiv2 comes in with the first picture read, not with the program.
+    const ZenkaruReadExifDates readDates = ExifModuleReader();
+    if (readDates == nullptr) {
+        error = ShootingDateError::CannotOpen;
+        return std::nullopt;
     }
+    ZenkaruExifDates dates;
+    switch (readDates(path.c_str(), &dates)) {
+    case ZENKARU_EXIF_READ:
+        break;
+    case ZENKARU_EXIF_CANNOT_OPEN:
+        error = ShootingDateError::CannotOpen;
+        return std::nullopt;
+    case ZENKARU_EXIF_NOT_A_PICTURE:
+        error = ShootingDateError::NotAPicture;
+        return std::nullopt;
+    default:
+        error = ShootingDateError::Damaged;
+        return std::nullopt;
+    }
+    for (const char* text : {dates.original, dates.digitized}) {
+        if (const std::optional<DateTime> taken = ParseExifDateTime(text)) {
+            return taken;
+        }
+    }
+    error = ShootingDateError::NoDate;
     return std::nullopt;
 }
 
@@ -138,5 +111,3 @@ void ShootingDateCache::clear()
 }
 
 } // namespace zenkaru
-
-#pragma GCC diagnostic pop
