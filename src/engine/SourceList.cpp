@@ -109,6 +109,11 @@ void SortByName(std::vector<FileEntry>& rows, TextOrder order)
     applyOrder(rows, items);
 }
 
+void PrepareSortByName(TextOrder order)
+{
+    PrepareAsciiSortKeys(order == TextOrder::Natural);
+}
+
 NamedFiles SplitNamedFiles(const std::vector<std::string>& paths)
 {
     NamedFiles result;
