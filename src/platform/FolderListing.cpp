@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "platform/FileAttributes.h"
 #include "platform/FileTimes.h"
@@ -134,19 +135,26 @@ public:
         std::optional<std::thread> helper;
         if (m_rows.size() >= kRowsForTwoThreads) {
             try {
-                helper.emplace([this] { statTakes(); });
+                helper.emplace([this] {
+                    // A descriptor of its own: one shared by two threads is counted on every call.
+                    const int ownFd = ::openat(m_dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    statTakes(ownFd >= 0 ? ownFd : m_dirFd);
+                    if (ownFd >= 0) {
+                        ::close(ownFd);
+                    }
+                });
             } catch (const std::system_error&) {
                 // No second thread: this one does it all.
             }
         }
-        statTakes();
+        statTakes(m_dirFd);
         if (helper) {
             helper->join();
         }
     }
 
 private:
-    void statTakes()
+    void statTakes(int dirFd)
     {
         for (;;) {
             const std::size_t begin = m_next.fetch_add(kRowsPerTake, std::memory_order_relaxed);
@@ -155,17 +163,17 @@ private:
             }
             const std::size_t end = std::min(begin + kRowsPerTake, m_rows.size());
             for (std::size_t i = begin; i < end; ++i) {
-                statRow(i);
+                statRow(dirFd, i);
             }
         }
     }
 
-    void statRow(std::size_t i)
+    void statRow(int dirFd, std::size_t i)
     {
         FileEntry& row = m_rows[i];
         const std::string_view name = row.Name;
         struct statx info = {};
-        if (::statx(m_dirFd, row.Name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+        if (::statx(dirFd, row.Name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                     STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
                     &info) != 0) {
             row.Name.clear(); // gone since readdir
@@ -174,7 +182,7 @@ private:
         bool linkToFolder = false;
         if (S_ISLNK(info.stx_mode)) {
             struct stat target = {};
-            linkToFolder = ::fstatat(m_dirFd, row.Name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
+            linkToFolder = ::fstatat(dirFd, row.Name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
         const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
         const bool isFolderRow = word == kAttributeDirectory;
