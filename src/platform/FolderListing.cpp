@@ -300,12 +300,13 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         if (name.front() == '.' && !showHidden) {
             continue;
         }
-        // The entry type from readdir settles most skips without a statx call.
-        if (entry->d_type == DT_DIR && !showFolders) {
+        // The entry type from readdir settles most skips without a statx call: only a folder row
+        // passes whatever its kind, and a link or a hidden folder is never one.
+        if (entry->d_type == DT_DIR && (!showFolders || name.front() == '.')) {
             continue;
         }
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN &&
-            !filter.passes(extensionOf(name))) {
+        const bool mayBeFolderRow = showFolders && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN);
+        if (!mayBeFolderRow && !filter.passes(extensionOf(name))) {
             continue;
         }
         rows.emplace_back().Name = name;
