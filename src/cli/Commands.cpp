@@ -7,6 +7,8 @@
 #include <csignal>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,9 +287,27 @@ std::vector<FileEntry> listFolder(const std::string& folder, const std::string& 
 std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session,
                                         ListedFiles* listed = nullptr)
 {
+    const TextOrder order = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
+    // A large folder is sorted by tables read from the collator: read them while the folder is
+    // listed. A folder of 10,000 entries takes 200 KB at the least (tmpfs; ext4 and btrfs more).
+    std::jthread prepared;
+    struct stat info = {};
+    if (::stat(folder.c_str(), &info) == 0 && info.st_size >= 200'000) {
+        try {
+            prepared = std::jthread([order] {
+                try {
+                    PrepareSortByName(order);
+                } catch (...) {
+                    // The sort tries again and meets the failure itself.
+                }
+            });
+        } catch (const std::system_error&) {
+            // The sort makes them itself.
+        }
+    }
     std::vector<FileEntry> rows =
         listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden, listed);
-    SortByName(rows, session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain);
+    SortByName(rows, order);
     return rows;
 }
 

@@ -93,9 +93,19 @@ void SortByName(std::vector<FileEntry>& rows, TextOrder order)
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
     };
+    // The heads start after what every key shares ("IMG_" of a camera's names), so that they tell
+    // most keys apart and the keys themselves are seldom read.
+    std::size_t shared = rows.empty() ? 0 : keyOf(0).size();
+    for (std::size_t i = 1; i < rows.size() && shared > 0; ++i) {
+        const std::string_view key = keyOf(i);
+        shared = std::min(shared, key.size());
+        shared = static_cast<std::size_t>(
+            std::mismatch(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(shared), keys.begin()).first -
+            key.begin());
+    }
     std::vector<SortItem> items(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        items[i] = {keyHead(keyOf(i)), i};
+        items[i] = {keyHead(keyOf(i).substr(shared)), i};
     }
     std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
         if (a.head != b.head) {
@@ -107,6 +117,11 @@ void SortByName(std::vector<FileEntry>& rows, TextOrder order)
     std::string().swap(keys);
     std::vector<std::size_t>().swap(ends);
     applyOrder(rows, items);
+}
+
+void PrepareSortByName(TextOrder order)
+{
+    PrepareAsciiSortKeys(order == TextOrder::Natural);
 }
 
 NamedFiles SplitNamedFiles(const std::vector<std::string>& paths)

@@ -12,6 +12,10 @@ namespace zenkaru {
 // (CompareColumnTexts); names that compare equal are ordered by their bytes, so that the order
 // never depends on the order in which the folder gave its entries.
 void SortByName(std::vector<FileEntry>& rows, TextOrder order = TextOrder::Plain);
+// Makes now what SortByName needs for a large list beyond the rows themselves (tables read from the
+// collator), so that a thread can make it while the folder is being listed. Any thread, any number
+// of times; SortByName waits for a making under way rather than making it twice.
+void PrepareSortByName(TextOrder order);
 
 // Files chosen in a file manager, split into their one folder and their names in the order given
 // (each name once). `otherFolder` is the first folder that differs from `folder`; then the

@@ -38,12 +38,13 @@ int collate(const Collator& collator, std::u16string_view a, std::u16string_view
 }
 
 // Flags the characters of every contraction and context of the collator spelled in ASCII alone:
-// a name of ASCII can hold only those. False when the collator does not tell them.
+// a name of ASCII can hold only those. The root order has none (a test holds ICU to that), so the
+// locale's own tailoring tells them all, at a small part of the cost of walking the root's
+// thousands of contractions. False when the collator does not tell them.
 bool flagJoinedCharacters(const Collator& collator, std::array<bool, 128>& joined)
 {
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<USet, decltype(&uset_close)> set(uset_openEmpty(), &uset_close);
-    ucol_getContractionsAndExpansions(collator.get(), set.get(), nullptr, true, &error);
+    const std::unique_ptr<USet, decltype(&uset_close)> set(ucol_getTailoredSet(collator.get(), &error), &uset_close);
     if (U_FAILURE(error)) {
         return false;
     }
@@ -62,16 +63,10 @@ bool flagJoinedCharacters(const Collator& collator, std::array<bool, 128>& joine
         if (U_FAILURE(error)) {
             return false;
         }
-        if (length == 0) {
-            // Single characters are no contraction; flagged all the same, as the set should hold none.
-            for (UChar32 c = start; c <= end && c < 128; ++c) {
-                joined[static_cast<std::size_t>(folded(static_cast<char16_t>(c)))] = true;
-            }
-            continue;
-        }
+        // Single characters the locale orders anew are no contraction: their weights tell them.
         const auto first = text.begin();
         const auto last = first + length;
-        if (std::all_of(first, last, [](UChar c) { return c < 128; })) {
+        if (length > 1 && std::all_of(first, last, [](UChar c) { return c < 128; })) {
             for (auto c = first; c != last; ++c) {
                 joined[folded(*c)] = true;
             }

@@ -150,6 +150,14 @@ const AsciiCollation& asciiCollation(Digits digits)
 
 } // namespace
 
+void PrepareAsciiSortKeys(bool natural)
+{
+    asciiCollation(Digits::AsText);
+    if (natural) {
+        asciiCollation(Digits::AsNumbers);
+    }
+}
+
 bool AppendAsciiSortKey(std::string_view text, bool natural, std::string& key)
 {
     const AsciiCollation& plain = asciiCollation(Digits::AsText);

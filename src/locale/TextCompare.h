@@ -25,5 +25,8 @@ std::string NaturalTextSortKey(std::string_view text);
 // (NaturalTextSortKey's when `natural`). Appends the key and returns true; for any other name
 // returns false and leaves `key` as it was. Never compare these keys with the collator's.
 bool AppendAsciiSortKey(std::string_view text, bool natural, std::string& key);
+// Reads the tables AppendAsciiSortKey uses from the collator now (some milliseconds), so that a
+// thread can do it while another lists a folder. Safe to call from any thread, and more than once.
+void PrepareAsciiSortKeys(bool natural);
 
 } // namespace zenkaru

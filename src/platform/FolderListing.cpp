@@ -1,13 +1,18 @@
 #include "platform/FolderListing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "platform/FileAttributes.h"
 #include "platform/FileTimes.h"
@@ -103,6 +108,110 @@ FileTime fileTimeOf(const struct statx_timestamp& t)
     return FileTimeFromUnixTime(t.tv_sec, t.tv_nsec);
 }
 
+// A folder's size in bytes per entry at most, as file systems count it (tmpfs 20, ext4 and btrfs
+// more), to reserve the rows from.
+constexpr off_t kFolderBytesPerEntry = 20;
+// A size that is no count of entries (a network file system's) reserves no more than this.
+constexpr off_t kMostRowsReserved = off_t{1} << 22;
+// Below this many names one thread is quicker than starting a second.
+constexpr std::size_t kRowsForTwoThreads = 4096;
+// The rows a thread takes at a time: the threads end together even when one of them waits for a core.
+constexpr std::size_t kRowsPerTake = 256;
+
+// Fills each named row from its statx, or empties its name when the entry is gone or does not pass.
+// Every row is written by one thread only, so the rows and their order are what one thread makes.
+class RowStatter final
+{
+public:
+    RowStatter(int dirFd, const KindFilter& filter, bool showFolders, std::vector<FileEntry>& rows,
+               std::vector<ListedFile>* files)
+        : m_dirFd(dirFd), m_filter(filter), m_showFolders(showFolders), m_rows(rows), m_files(files)
+    {
+    }
+
+    void statAll()
+    {
+        // statx walks the path under RCU: calls in one folder do not wait for each other.
+        std::optional<std::thread> helper;
+        if (m_rows.size() >= kRowsForTwoThreads) {
+            try {
+                helper.emplace([this] {
+                    // A descriptor of its own: one shared by two threads is counted on every call.
+                    const int ownFd = ::openat(m_dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                    statTakes(ownFd >= 0 ? ownFd : m_dirFd);
+                    if (ownFd >= 0) {
+                        ::close(ownFd);
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No second thread: this one does it all.
+            }
+        }
+        statTakes(m_dirFd);
+        if (helper) {
+            helper->join();
+        }
+    }
+
+private:
+    void statTakes(int dirFd)
+    {
+        for (;;) {
+            const std::size_t begin = m_next.fetch_add(kRowsPerTake, std::memory_order_relaxed);
+            if (begin >= m_rows.size()) {
+                return;
+            }
+            const std::size_t end = std::min(begin + kRowsPerTake, m_rows.size());
+            for (std::size_t i = begin; i < end; ++i) {
+                statRow(dirFd, i);
+            }
+        }
+    }
+
+    void statRow(int dirFd, std::size_t i)
+    {
+        FileEntry& row = m_rows[i];
+        const std::string_view name = row.Name;
+        struct statx info = {};
+        if (::statx(dirFd, row.Name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
+                    &info) != 0) {
+            row.Name.clear(); // gone since readdir
+            return;
+        }
+        bool linkToFolder = false;
+        if (S_ISLNK(info.stx_mode)) {
+            struct stat target = {};
+            linkToFolder = ::fstatat(dirFd, row.Name.c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
+        const bool isFolderRow = word == kAttributeDirectory;
+        if (isFolderRow ? !m_showFolders : ((word & kAttributeDirectory) != 0 || !m_filter.passes(extensionOf(name)))) {
+            row.Name.clear();
+            return;
+        }
+        const FileTime modified = fileTimeOf(info.stx_mtime);
+        const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
+        row.Bytes = isFolderRow ? FileEntry::kFolderBytes : info.stx_size;
+        row.Created = RowTimeFromFileTime(created, m_utcOffset);
+        row.Modified = RowTimeFromFileTime(modified, m_utcOffset);
+        if (m_files != nullptr) {
+            (*m_files)[i] = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
+                             info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
+                             info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec};
+        }
+    }
+
+    const int m_dirFd;
+    const KindFilter& m_filter;
+    const bool m_showFolders;
+    std::vector<FileEntry>& m_rows;
+    std::vector<ListedFile>* m_files;
+    // One offset for the whole listing, as for every single conversion.
+    const std::int64_t m_utcOffset = CurrentUtcOffsetSeconds();
+    std::atomic<std::size_t> m_next{0};
+};
+
 } // namespace
 
 std::vector<FileEntry> ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
@@ -167,16 +276,22 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         files->clear();
     }
     // Paths are folder + "/" + name, so an empty folder text stands for the root.
-    DIR* dir = ::opendir(folder.empty() ? "/" : folder.c_str());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "/" : folder.c_str()), ::closedir);
     if (dir == nullptr) {
         return {errno, std::system_category()};
     }
-    const int dirFd = ::dirfd(dir);
+    const int dirFd = ::dirfd(dir.get());
     const KindFilter filter(extFilter);
-    // One offset for the whole listing, as for every single conversion.
-    const std::int64_t utcOffset = CurrentUtcOffsetSeconds();
 
-    while (const dirent* entry = ::readdir(dir)) {
+    // The names first, then the statx calls, which can be shared out: what a name's entry is
+    // decides only whether its own row stays. Room for as many rows as the folder's size suggests:
+    // pages reserved and never touched cost nothing, a vector grown by doubling copies its rows.
+    struct stat folderInfo = {};
+    if (::fstat(dirFd, &folderInfo) == 0 && folderInfo.st_size > 0) {
+        rows.reserve(
+            static_cast<std::size_t>(std::min<off_t>(folderInfo.st_size / kFolderBytesPerEntry, kMostRowsReserved)));
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
@@ -185,50 +300,41 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         if (name.front() == '.' && !showHidden) {
             continue;
         }
-        // The entry type from readdir settles most skips without a statx call.
-        if (entry->d_type == DT_DIR && !showFolders) {
+        // The entry type from readdir settles most skips without a statx call: only a folder row
+        // passes whatever its kind, and a link or a hidden folder is never one.
+        if (entry->d_type == DT_DIR && (!showFolders || name.front() == '.')) {
             continue;
         }
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN &&
-            !filter.passes(extensionOf(name))) {
+        const bool mayBeFolderRow = showFolders && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN);
+        if (!mayBeFolderRow && !filter.passes(extensionOf(name))) {
             continue;
         }
-
-        struct statx info = {};
-        if (::statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME,
-                    &info) != 0) {
-            continue; // gone since readdir
-        }
-        bool linkToFolder = false;
-        if (S_ISLNK(info.stx_mode)) {
-            struct stat target = {};
-            linkToFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-        }
-        const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
-        const bool isFolderRow = word == kAttributeDirectory;
-        if (isFolderRow) {
-            if (!showFolders) {
-                continue;
-            }
-        } else if ((word & kAttributeDirectory) != 0 || !filter.passes(extensionOf(name))) {
-            continue;
-        }
-
-        const FileTime modified = fileTimeOf(info.stx_mtime);
-        const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
-        FileEntry& row = rows.emplace_back();
-        row.Name = name;
-        row.Bytes = isFolderRow ? FileEntry::kFolderBytes : info.stx_size;
-        row.Created = RowTimeFromFileTime(created, utcOffset);
-        row.Modified = RowTimeFromFileTime(modified, utcOffset);
-        if (files != nullptr) {
-            files->push_back({makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
-                              info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
-                              info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec});
-        }
+        rows.emplace_back().Name = name;
     }
-    ::closedir(dir);
+    if (files != nullptr) {
+        files->resize(rows.size());
+    }
+    RowStatter statter(dirFd, filter, showFolders, rows, files);
+    statter.statAll();
+
+    // Rows whose entry went or did not pass, marked by an empty name, leave; the order stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Name.empty()) {
+            continue;
+        }
+        if (kept != i) {
+            rows[kept] = std::move(rows[i]);
+            if (files != nullptr) {
+                (*files)[kept] = (*files)[i];
+            }
+        }
+        ++kept;
+    }
+    rows.resize(kept);
+    if (files != nullptr) {
+        files->resize(kept);
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,27 @@ TEST(SortByName, OrdersGeneratedNamesAsTheComparison)
             EXPECT_EQ(sortedNames(*names, order), expected)
                 << names->size() << " names, natural " << (order == TextOrder::Natural);
         }
+    }
+}
+
+// The command line reads the sort's tables on a thread while it lists the folder: a sort that
+// starts before they are ready waits for them, and orders as ever.
+TEST(SortByName, TablesMadeOnAnotherThreadMeanTheSameOrder)
+{
+    const std::vector<std::string> names = test::GeneratedAsciiNames(12'000, 11);
+    for (const TextOrder order : {TextOrder::Natural, TextOrder::Plain}) {
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+            const int compared = order == TextOrder::Natural ? CompareTextNatural(a, b) : CompareTextIgnoreCase(a, b);
+            return compared != 0 ? compared < 0 : a < b;
+        });
+        std::vector<std::string> sorted;
+        {
+            const std::jthread preparing([order] { PrepareSortByName(order); });
+            sorted = sortedNames(names, order);
+            PrepareSortByName(order);
+        }
+        EXPECT_EQ(sorted, expected) << "natural " << (order == TextOrder::Natural);
     }
 }
 

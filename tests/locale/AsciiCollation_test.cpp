@@ -1,12 +1,15 @@
 #include "locale/AsciiCollation.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/ucol.h>
 #include <unicode/unistr.h>
+#include <unicode/uset.h>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,7 @@ TEST(AsciiCollation, FollowsOrRefusesEachLocale)
         {"cs", {"ch", "CH"}, false},
         {"da", {"aa", "Aa"}, false},
         {"hr", {"lj", "nj", "LJ"}, false},
+        {"cy", {"dd", "ph", "Th"}, false},
         {"en_US_POSIX", {}, false},
         {"th", {"a", "1", "a.b"}, false},
     };
@@ -148,6 +152,28 @@ TEST(AsciiCollation, FollowsOrRefusesEachLocale)
                 }
             }
         }
+    }
+}
+
+// The table learns the letters a locale joins from the locale's own tailoring alone, which holds
+// only when the root order joins no letters of ASCII: not in a contraction, nor as a context.
+TEST(AsciiCollation, TheRootOrderJoinsNoAsciiLetters)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const std::unique_ptr<UCollator, decltype(&ucol_close)> root(ucol_open("", &error), &ucol_close);
+    const std::unique_ptr<USet, decltype(&uset_close)> joined(uset_openEmpty(), &uset_close);
+    ucol_getContractionsAndExpansions(root.get(), joined.get(), nullptr, true, &error);
+    ASSERT_TRUE(U_SUCCESS(error)) << u_errorName(error);
+    ASSERT_GT(uset_getItemCount(joined.get()), 0) << "the root order joins other letters";
+    for (int32_t i = 0; i < uset_getItemCount(joined.get()); ++i) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        std::u16string text(64, u'\0');
+        const int32_t length = uset_getItem(joined.get(), i, &start, &end, text.data(), 64, &error);
+        ASSERT_TRUE(U_SUCCESS(error));
+        text.resize(static_cast<std::size_t>(std::max(length, 0)));
+        EXPECT_FALSE(length > 0 && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; }))
+            << std::string(text.begin(), text.end());
     }
 }
 

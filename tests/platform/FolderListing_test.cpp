@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <iterator>
 #include <ctime>
+#include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -337,6 +341,67 @@ TEST(ListOldFolder, AFolderThatCannotBeListedGivesNoRows)
     EXPECT_THAT(ListOldFolder(dir / "closed", "*", true), IsEmpty());
     EXPECT_EQ(ListOldFolder(dir / "closed", "*", true, rows), std::errc::permission_denied);
     EXPECT_THAT(rows, IsEmpty());
+}
+
+// A folder of thousands of entries is looked at by more than one thread: its rows must still come
+// in the folder's own order, each with its own file's size, time and identity, and the filter and
+// the folder switch must pick the same rows as for a small folder.
+TEST(ListOldFolder, ALargeFolderKeepsItsOrderAndEachRowsOwnFile)
+{
+    test::ScopedTimeZone zone("JST-9");
+    TempFolder dir;
+    constexpr int kEntries = 8'000;
+    char name[32];
+    for (int i = 0; i < kEntries; ++i) {
+        if (i % 10 == 0) {
+            std::snprintf(name, sizeof name, "d%05d", i);
+            makeFolder(dir / name);
+        } else if (i % 50 == 1) {
+            std::snprintf(name, sizeof name, "l%05d.jpg", i);
+            ASSERT_EQ(::symlink("f00002.png", (dir / name).c_str()), 0);
+            continue;
+        } else {
+            std::snprintf(name, sizeof name, "%sf%05d.%s", i % 100 == 3 ? "." : "", i,
+                          i % 3 == 0   ? "jpg"
+                          : i % 3 == 1 ? "txt"
+                                       : "PNG");
+            makeFile(dir / name, i);
+        }
+        test::setModificationTime(dir / name, 1'600'000'000 + i * 3'607);
+    }
+    // The names in the folder's order, as the listing must keep them.
+    std::vector<std::string> expected;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.path().c_str()), ::closedir);
+        ASSERT_NE(folder, nullptr);
+        while (const dirent* entry = ::readdir(folder.get())) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName.front() != '.' && !entryName.ends_with(".txt")) {
+                expected.emplace_back(entryName);
+            }
+        }
+    }
+
+    std::vector<FileEntry> rows;
+    std::vector<ListedFile> files;
+    ASSERT_FALSE(ListOldFolder(dir.path(), "jpg;png", true, rows, false, &files));
+
+    std::vector<std::string> names;
+    for (const FileEntry& row : rows) {
+        names.push_back(row.Name);
+    }
+    ASSERT_EQ(names, expected);
+    ASSERT_EQ(files.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].Name);
+        const struct stat info = test::statOf(dir / rows[i].Name);
+        EXPECT_EQ(rows[i].Bytes,
+                  S_ISDIR(info.st_mode) ? FileEntry::kFolderBytes : static_cast<std::uint64_t>(info.st_size));
+        EXPECT_EQ(FormatRowTime(rows[i].Modified), localText(info.st_mtim.tv_sec));
+        EXPECT_EQ(files[i].inode, static_cast<std::uint64_t>(info.st_ino));
+        EXPECT_EQ(files[i].size, static_cast<std::uint64_t>(info.st_size));
+        EXPECT_EQ(files[i].modifiedNanoseconds, info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec);
+    }
 }
 
 TEST(CheckFolder, TellsAFolderFromWhatIsNot)
