@@ -220,18 +220,31 @@ public:
     void add(const std::vector<FileEntry>& rows, const std::vector<ListedFile>& files)
     {
         // One exact block of hash and file per entry: it is alive while the listing is sorted, when
-        // the command needs the most memory.
+        // the command needs the most memory. The file without its device and size, which
+        // ListedIdentities takes from the folder and the row.
         const std::size_t count = std::min(rows.size(), files.size());
         m_byHash.reserve(m_byHash.size() + count);
         for (std::size_t i = 0; i < count; ++i) {
-            m_byHash.push_back({HashName(rows[i].Name), files[i]});
+            m_byHash.push_back(
+                {HashName(rows[i].Name), files[i].inode, files[i].modifiedNanoseconds, files[i].changedNanoseconds});
         }
         std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+        if (count > 0 && !m_device) {
+            m_device = files.front().device;
+        }
+        // An entry of another device (a mount point) or whose size is not its row's (a folder) is
+        // left for the run to look at.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (files[i].device != *m_device || files[i].size != rows[i].Bytes) {
+                m_unsure.push_back(HashName(rows[i].Name));
+            }
+        }
+        std::sort(m_unsure.begin(), m_unsure.end());
     }
 
     // Each row's file, or none when its name is empty or shares its hash in the listing. The rows
     // are taken in order of their hashes beside the listing's: one walk over both, no search per row.
-    std::vector<std::optional<FileIdentity>> filesOf(const std::vector<FileEntry>& rows) const
+    ListedIdentities filesOf(const std::vector<FileEntry>& rows) const
     {
         std::vector<std::pair<std::uint64_t, std::size_t>> wanted;
         wanted.reserve(rows.size());
@@ -241,15 +254,17 @@ public:
             }
         }
         std::sort(wanted.begin(), wanted.end());
-        std::vector<std::optional<FileIdentity>> files(rows.size());
+        ListedIdentities files;
+        files.assign(rows.size());
         auto entry = m_byHash.begin();
         for (const auto& [hash, row] : wanted) {
             while (entry != m_byHash.end() && entry->hash < hash) {
                 ++entry;
             }
             if (entry != m_byHash.end() && entry->hash == hash &&
-                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash)) {
-                files[row] = entry->file;
+                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash) &&
+                !std::binary_search(m_unsure.begin(), m_unsure.end(), hash)) {
+                files.set(row, {*m_device, entry->inode, rows[row].Bytes, entry->modified, entry->changed}, rows[row]);
             }
         }
         return files;
@@ -259,9 +274,13 @@ private:
     struct Entry
     {
         std::uint64_t hash;
-        ListedFile file;
+        std::uint64_t inode;
+        std::int64_t modified;
+        std::int64_t changed;
     };
     std::vector<Entry> m_byHash;
+    std::optional<std::uint64_t> m_device; // the first entry's
+    std::vector<std::uint64_t> m_unsure;   // the hashes of entries whose device or size is another's
 };
 
 // Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
@@ -735,10 +754,14 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
-    const NewTimes times = appliedTimes(session);
-    request.newNames = newNameList(targets, line, session, times);
+    // Which file each row is, found before the new names are made, and the listing's own record of
+    // them let go: the two are never held beside the new names.
     request.listedFiles = targets.listed.filesOf(targets.rows);
     targets.listed = {};
+    // The listing grew its rows as it read them: the run holds them exactly.
+    targets.rows.shrink_to_fit();
+    const NewTimes times = appliedTimes(session);
+    request.newNames = newNameList(targets, line, session, times);
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
@@ -777,9 +800,12 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
     // Why each failed row failed, the window's sentences.
-    for (std::size_t i = 0; i < result.logLines.size() && i < result.reasons.size(); ++i) {
-        const RowFailure& reason = result.reasons[i];
-        if (!result.logLines.failed(i) || (!reason.error && !reason.state)) {
+    for (std::size_t i = 0; i < result.logLines.size(); ++i) {
+        if (!result.logLines.failed(i)) {
+            continue;
+        }
+        const RowFailure reason = result.logLines.reason(i);
+        if (!reason.error && !reason.state) {
             continue;
         }
         std::string name;
