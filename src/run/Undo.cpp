@@ -514,11 +514,17 @@ void undoPlanned(const std::vector<LogEntry>& rows, const std::vector<std::optio
     for (std::size_t i = 0; i < moved.size(); ++i) {
         planRows.push_back({moved[i].current, oldNames[i], false, true});
     }
-    std::vector<std::string> names;
-    ListFolderNames(std::string(folderOf(rows.front().OldPath)), names);
     RunPlan plan;
-    PlanRun(planRows, folderOf(rows.front().OldPath) == folderOf(rows.front().NewPath), NameSet(std::move(names)),
-            plan);
+    {
+        // The folder's names, read straight into the set and let go once planned; a folder that
+        // cannot be read has none to plan around.
+        NameSet names;
+        if (ListFolderNames(std::string(folderOf(rows.front().OldPath)),
+                            [&](std::string_view name) { names.add(name); })) {
+            names = NameSet();
+        }
+        PlanRun(planRows, folderOf(rows.front().OldPath) == folderOf(rows.front().NewPath), names, plan);
+    }
     // A reversal whose old name is taken by an entry that stays fails without touching the disk.
     for (std::size_t i = 0; i < plan.states.size(); ++i) {
         if (IsConflict(plan.states[i])) {
