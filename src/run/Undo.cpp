@@ -555,6 +555,16 @@ std::vector<bool> passingRows(const std::vector<LogEntry>& rows)
 UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities,
                           UndoOrder order, UndoRecorder* recorder, const EarlierUndos* earlier)
 {
+    UndoResult result = UndoRows(rows, identities, order, recorder, earlier);
+    if (result.refusal == UndoRefusal::None && !result.stopped) {
+        rows.clear();
+    }
+    return result;
+}
+
+UndoResult UndoRows(const std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities,
+                    UndoOrder order, UndoRecorder* recorder, const EarlierUndos* earlier)
+{
     UndoResult result;
     result.refusal = CheckUndoRows(rows, &result.refusedRow);
     if (result.refusal != UndoRefusal::None) {
@@ -581,7 +591,6 @@ UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::op
             modified[i] = *m;
         }
         undoPlanned(rows, identities, created, modified, reverser, earlier, result);
-        rows.clear();
         return result;
     }
 
@@ -622,7 +631,6 @@ UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::op
     // Files, not steps: a file led through a temporary name has two rows.
     result.rows -= passingCount;
     result.failed = std::min(failedSteps, result.rows - result.skipped);
-    rows.clear();
     return result;
 }
 
