@@ -596,9 +596,8 @@ public:
     // A cancel waits for a cycle that has begun to complete its turn.
     bool stopped() const override { return m_rows.stopped() || (!m_inCycle && m_rows.cancelRequested()); }
 
-    void finished(std::size_t, RowOutcome outcome) override
+    void finished(std::size_t, RowOutcome) override
     {
-        (void)outcome;
         ++m_result.rows;
         if (m_progress) {
             m_progress();

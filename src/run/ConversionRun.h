@@ -26,8 +26,8 @@ ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceF
                                     const std::string& destinationFolder);
 
 // Which file each target row was when the caller listed its folder, in 24 bytes a row: the device is
-// the one most rows share and the size is the row's own, so a row whose file differs in either is
-// not kept, and the run looks at that file itself.
+// the first row's and the size is the row's own, so a row whose file differs in either (a mount
+// point, a folder) is not kept, and the run looks at that file itself.
 class ListedIdentities final
 {
 public:
