@@ -224,22 +224,20 @@ public:
         // the command needs the most memory. The file without its device and size, which
         // ListedIdentities takes from the folder and the row.
         const std::size_t count = std::min(rows.size(), files.size());
-        m_byHash.reserve(m_byHash.size() + count);
-        for (std::size_t i = 0; i < count; ++i) {
-            m_byHash.push_back(
-                {HashName(rows[i].Name), files[i].inode, files[i].modifiedNanoseconds, files[i].changedNanoseconds});
-        }
-        std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
         if (count > 0 && !m_device) {
             m_device = files.front().device;
         }
-        // An entry of another device (a mount point) or whose size is not its row's (a folder) is
-        // left for the run to look at.
+        m_byHash.reserve(m_byHash.size() + count);
         for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t hash = HashName(rows[i].Name);
+            m_byHash.push_back({hash, files[i].inode, files[i].modifiedNanoseconds, files[i].changedNanoseconds});
+            // An entry of another device (a mount point) or whose size is not its row's (a folder) is
+            // left for the run to look at.
             if (files[i].device != *m_device || files[i].size != rows[i].Bytes) {
-                m_unsure.push_back(HashName(rows[i].Name));
+                m_unsure.push_back(hash);
             }
         }
+        std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
         std::sort(m_unsure.begin(), m_unsure.end());
     }
 
