@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,18 +223,29 @@ public:
     void add(const std::vector<FileEntry>& rows, const std::vector<ListedFile>& files)
     {
         // One exact block of hash and file per entry: it is alive while the listing is sorted, when
-        // the command needs the most memory.
+        // the command needs the most memory. The file without its device and size, which
+        // ListedIdentities takes from the folder and the row.
         const std::size_t count = std::min(rows.size(), files.size());
+        if (count > 0 && !m_device) {
+            m_device = files.front().device;
+        }
         m_byHash.reserve(m_byHash.size() + count);
         for (std::size_t i = 0; i < count; ++i) {
-            m_byHash.push_back({HashName(rows[i].Name), files[i]});
+            const std::uint64_t hash = HashName(rows[i].Name);
+            m_byHash.push_back({hash, files[i].inode, files[i].modifiedNanoseconds, files[i].changedNanoseconds});
+            // An entry of another device (a mount point) or whose size is not its row's (a folder) is
+            // left for the run to look at.
+            if (files[i].device != *m_device || files[i].size != rows[i].Bytes) {
+                m_unsure.push_back(hash);
+            }
         }
         std::sort(m_byHash.begin(), m_byHash.end(), [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+        std::sort(m_unsure.begin(), m_unsure.end());
     }
 
     // Each row's file, or none when its name is empty or shares its hash in the listing. The rows
     // are taken in order of their hashes beside the listing's: one walk over both, no search per row.
-    std::vector<std::optional<FileIdentity>> filesOf(const std::vector<FileEntry>& rows) const
+    ListedIdentities filesOf(const std::vector<FileEntry>& rows) const
     {
         std::vector<std::pair<std::uint64_t, std::size_t>> wanted;
         wanted.reserve(rows.size());
@@ -243,15 +255,17 @@ public:
             }
         }
         std::sort(wanted.begin(), wanted.end());
-        std::vector<std::optional<FileIdentity>> files(rows.size());
+        ListedIdentities files;
+        files.assign(rows.size());
         auto entry = m_byHash.begin();
         for (const auto& [hash, row] : wanted) {
             while (entry != m_byHash.end() && entry->hash < hash) {
                 ++entry;
             }
             if (entry != m_byHash.end() && entry->hash == hash &&
-                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash)) {
-                files[row] = entry->file;
+                (entry + 1 == m_byHash.end() || (entry + 1)->hash != hash) &&
+                !std::binary_search(m_unsure.begin(), m_unsure.end(), hash)) {
+                files.set(row, {*m_device, entry->inode, rows[row].Bytes, entry->modified, entry->changed}, rows[row]);
             }
         }
         return files;
@@ -261,9 +275,13 @@ private:
     struct Entry
     {
         std::uint64_t hash;
-        ListedFile file;
+        std::uint64_t inode;
+        std::int64_t modified;
+        std::int64_t changed;
     };
     std::vector<Entry> m_byHash;
+    std::optional<std::uint64_t> m_device; // the first entry's
+    std::vector<std::uint64_t> m_unsure;   // the hashes of entries whose device or size is another's
 };
 
 // Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
@@ -743,6 +761,12 @@ void printLog(const Output& output, const ConversionResult& result)
 
 int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
+#ifdef M_MMAP_THRESHOLD
+    // A run makes its large lists one after another, freeing each before the next: the allocator's
+    // default would raise this bound to the largest freed and keep those pages, which the next list
+    // does not fill. Held at its first value, each large list goes back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const Session session = buildSession(line, err);
     const auto [folder, destination] = requireFolders(line);
 
@@ -755,10 +779,14 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
-    const NewTimes times = appliedTimes(session);
-    request.newNames = newNameList(targets, line, session, times);
+    // Which file each row is, found before the new names are made, and the listing's own record of
+    // them let go: the two are never held beside the new names.
     request.listedFiles = targets.listed.filesOf(targets.rows);
     targets.listed = {};
+    // The listing grew its rows as it read them: the run holds them exactly.
+    targets.rows.shrink_to_fit();
+    const NewTimes times = appliedTimes(session);
+    request.newNames = newNameList(targets, line, session, times);
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
@@ -797,9 +825,12 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     const ConversionResult result = ExecuteConversion(request, journal);
     printLog(output, result);
     // Why each failed row failed, the window's sentences.
-    for (std::size_t i = 0; i < result.logLines.size() && i < result.reasons.size(); ++i) {
-        const RowFailure& reason = result.reasons[i];
-        if (!result.logLines.failed(i) || (!reason.error && !reason.state)) {
+    for (std::size_t i = 0; i < result.logLines.size(); ++i) {
+        if (!result.logLines.failed(i)) {
+            continue;
+        }
+        const RowFailure reason = result.logLines.reason(i);
+        if (!reason.error && !reason.state) {
             continue;
         }
         std::string name;

@@ -1,12 +1,16 @@
 #include "run/ConversionRun.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/PlainName.h"
 #include "engine/PlanExecution.h"
+#include "engine/NameSet.h"
 #include "engine/RunPlan.h"
 #include "platform/Clock.h"
 #include "platform/FileOperations.h"
@@ -26,11 +30,37 @@ ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceF
     return sourceFolder == destinationFolder ? opRename : opMove;
 }
 
+void ListedIdentities::set(std::size_t row, const FileIdentity& file, const FileEntry& target)
+{
+    if (!m_hasDevice) {
+        m_device = file.device;
+        m_hasDevice = true;
+    }
+    // A folder's size is no row's Bytes, and a mount point has another device: those are looked at
+    // again by the run.
+    if (file.device == m_device && file.size == target.Bytes) {
+        m_rows[row] = {file.inode, file.modifiedNanoseconds, file.changedNanoseconds};
+    }
+}
+
+std::optional<FileIdentity> ListedIdentities::at(std::size_t row, const FileEntry& target) const
+{
+    if (row >= m_rows.size() || m_rows[row].inode == 0) {
+        return std::nullopt;
+    }
+    const Kept& kept = m_rows[row];
+    return FileIdentity{m_device, kept.inode, target.Bytes, kept.modifiedNanoseconds, kept.changedNanoseconds};
+}
+
 namespace {
 
-// One row of a run: the entry `oldName` of the source folder gets `newName` in the destination
-// folder by `operation` (a folder row: opRename); the names and times are those its log row carries.
-// The planned order feeds such steps too, temporary names included.
+// What a step is to its list row: the row's own (its conversion, or its refusal), one of the two
+// moves of a cycle's first row through the temporary name, or a move back of a broken cycle.
+enum class StepRole { Own, ToTemporary, FromTemporary, Back };
+
+// One step of a run: the entry `oldName` of the source folder gets `newName` in the destination
+// folder by `operation` (a folder row: opRename); the names and times are those its log line
+// carries. The planned order feeds such steps too, temporary names included.
 struct RunStep
 {
     ConversionOperation operation;
@@ -40,6 +70,26 @@ struct RunStep
     RowTime oldModified;
     RowTime newCreated;
     RowTime newModified;
+    std::size_t row; // the target row it belongs to
+    StepRole role = StepRole::Own;
+};
+
+enum class StepResult { NotRecorded, Failed, Moved };
+
+// A step of a cycle's first row as it was made: the list row's line is made of these once the cycle
+// has settled.
+struct CycleStep
+{
+    bool recorded = false;
+    std::string line;
+    RowFailure reason;
+    std::optional<RowIdentity> identity;
+};
+
+struct CycleRow
+{
+    CycleStep toTemporary;
+    CycleStep fromTemporary;
 };
 
 // The folders, times and journal of one run, and the rows it has done so far.
@@ -47,8 +97,10 @@ class RunRows final
 {
 public:
     // Opens both folders (a folder that can't be opened fails each row with its reason) and writes
-    // the journal's first line.
-    RunRows(const ConversionRequest& request, RunJournal* journal, ConversionResult& result)
+    // the journal's first line. `newNames`: the new names the log's rows are made of (none for
+    // lists out of step).
+    RunRows(const ConversionRequest& request, const std::vector<NewNameEntry>* newNames, RunJournal* journal,
+            ConversionResult& result)
         : m_request(request), m_journal(journal), m_result(result)
     {
         m_source.open(request.sourceFolder);
@@ -61,11 +113,9 @@ public:
         m_sourcePrefix += '/';
         AppendEscapedText(m_destinationPrefix, request.destinationFolder);
         m_destinationPrefix += '/';
-        result.logLines.setFolders(m_sourcePrefix, m_destinationPrefix);
-        result.logLines.reserve(request.targets.size());
-        result.reasons.reserve(request.targets.size());
+        result.logLines.setRows(request.targets, newNames, request.operation, m_sourcePrefix, m_destinationPrefix);
         if (!request.logAsLines) {
-            result.identities.reserve(request.targets.size());
+            m_identities.resize(request.targets.size());
         }
         if (journal != nullptr) {
             const DateTime start = Clock::now();
@@ -79,46 +129,46 @@ public:
     RunRows(const RunRows&) = delete;
     RunRows& operator=(const RunRows&) = delete;
 
-    // intent, file-system call, times, outcome: one log row, journaled. False when the journal could
-    // not be written; the run must then stop (the result says so).
-    bool convert(const RunStep& step)
+    // intent, file-system call, times, outcome: one step, journaled. NotRecorded when the journal
+    // could not be written before the call; the run must then stop (the result says so).
+    StepResult convert(const RunStep& step)
     {
         // Which file the old name holds now: it settles a killed run's rows, and a copy's original
         // must still be this file when undo deletes the copy. A step told ahead was looked at then.
-        const bool told = m_toldNext < m_told.size() && m_told[m_toldNext].oldName == &step.oldName &&
-                          m_told[m_toldNext].newName == &step.newName;
+        const bool told =
+            m_toldNext < m_told.size() && step.role == StepRole::Own && m_told[m_toldNext].row == step.row;
         std::optional<FileIdentity> before;
-        std::string_view prepared;
+        m_line.clear();
         if (told) {
             const ToldStep& ahead = m_told[m_toldNext++];
             before = ahead.before;
-            prepared = std::string_view(m_toldLines).substr(ahead.lineStart, ahead.lineLength);
+            m_line.append(m_toldLines, ahead.lineStart, ahead.lineLength);
         } else {
             before = lookAt(step.oldName);
+            appendLine(m_line, step, true, m_timeMode);
         }
-        const std::size_t row = addRow(step, prepared);
         if (m_journal != nullptr && !told) {
-            if (const std::error_code error = m_journal->intend(fullLine(row), before)) {
-                // The row was not done: it leaves the log as it never reached the journal.
-                m_result.logLines.popBack();
-                if (!m_request.logAsLines) {
-                    m_result.identities.pop_back();
-                }
-                m_result.reasons.pop_back();
-                return stop(error);
+            if (const std::error_code error = m_journal->intend(m_line, before)) {
+                // The step was not made: it leaves no row, as it never reached the journal.
+                stop(error);
+                return StepResult::NotRecorded;
             }
         }
         std::optional<RowIdentity> identity;
-        std::optional<RowIdentity> journaled; // what the journal must be told after the row
+        std::optional<RowIdentity> journaled; // what the journal must be told after the step
+        RowFailure reason;
+        bool success = true;
+        int written = 0;
+        std::optional<std::string> createdText;
         bool withoutFlag = false;
         if (const std::error_code error = call(step, withoutFlag)) {
-            fail(row);
-            m_result.reasons.back().error = error;
+            success = false;
+            reason.error = error;
         } else {
             // A rename keeps the file: the one named before the call is the one at the new name. A
             // copy, and a move onto another file system, make a new one, looked at once made.
             const bool newFile = step.operation == opCopy || m_source.device() != m_destination.device();
-            giveTimes(step, row, identity, newFile);
+            written = giveTimes(step, identity, newFile, createdText);
             if (!newFile && before) {
                 identity = RowIdentity{*before, std::nullopt};
             }
@@ -127,13 +177,17 @@ public:
             }
             journaled = newFile ? identity : std::nullopt;
         }
-        if (!m_request.logAsLines) {
-            m_result.identities.back() = std::move(identity);
+        if (createdText) {
+            m_line.clear();
+            appendLine(m_line, step, success, written, createdText);
+        } else {
+            setLineOutcome(m_line, success, written);
         }
+        record(step, success, written, createdText, reason, std::move(identity));
         m_result.withoutFlag += withoutFlag ? 1 : 0;
         if (m_journal != nullptr) {
-            m_journal->outcome(fullLine(row), journaled, withoutFlag, m_result.reasons.back());
-            // The block's outcomes in one write after its last call; the row itself is done and
+            m_journal->outcome(m_line, journaled, withoutFlag, reason);
+            // The block's outcomes in one write after its last call; the step itself is done and
             // logged whatever becomes of that write, but the run goes no further without it.
             if (told && m_toldNext == m_told.size()) {
                 if (const std::error_code error = m_journal->writeOutcomes()) {
@@ -141,14 +195,14 @@ public:
                 }
             }
         }
-        return true;
+        return success ? StepResult::Moved : StepResult::Failed;
     }
 
     // The steps convert() makes next, in this order: their intents go into the journal in one
     // write. Each old name still holds its own row's file until that row's step, since a row that
     // takes the name runs after it; so the file is looked at now, or taken from the caller's listing
     // (`listed`, one per step, may be null). False when the journal could not be written.
-    bool convertAhead(const std::vector<RunStep>& steps, const std::vector<const std::optional<FileIdentity>*>& listed)
+    bool convertAhead(const std::vector<RunStep>& steps, const std::vector<std::optional<FileIdentity>>& listed)
     {
         m_told.clear();
         m_toldNext = 0;
@@ -159,10 +213,9 @@ public:
         m_toldLines.clear();
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const std::size_t start = m_toldLines.size();
-            appendLine(m_toldLines, steps[i]);
-            m_told.push_back({&steps[i].oldName, &steps[i].newName,
-                              listed[i] != nullptr && listed[i]->has_value() ? *listed[i] : lookAt(steps[i].oldName),
-                              start, m_toldLines.size() - start});
+            appendLine(m_toldLines, steps[i], true, m_timeMode);
+            m_told.push_back(
+                {steps[i].row, listed[i] ? listed[i] : lookAt(steps[i].oldName), start, m_toldLines.size() - start});
             m_journal->intend(std::string_view(m_toldLines).substr(start), m_told.back().before);
         }
         if (const std::error_code error = m_journal->writeIntents()) {
@@ -175,11 +228,13 @@ public:
     // Logs the step as failed without touching the disk, for the reason the plan gives.
     void refuse(const RunStep& step, RowState state)
     {
-        const std::size_t row = addRow(step);
-        fail(row);
-        m_result.reasons.back().state = state;
+        RowFailure reason;
+        reason.state = state;
+        m_line.clear();
+        appendLine(m_line, step, false, 0);
+        record(step, false, 0, std::nullopt, reason, std::nullopt);
         if (m_journal != nullptr) {
-            m_journal->outcome(fullLine(row), std::nullopt, false, m_result.reasons.back());
+            m_journal->outcome(m_line, std::nullopt, false, reason);
         }
     }
 
@@ -189,28 +244,49 @@ public:
     // written, and made all the same when it can't. True when the entry moved.
     bool moveBack(const RunStep& step)
     {
-        const std::size_t row = addRow(step);
+        m_line.clear();
+        appendLine(m_line, step, true, m_timeMode);
         const bool journaled = m_journal != nullptr && !m_result.stopped;
         if (journaled) {
-            if (const std::error_code error = m_journal->intend(fullLine(row))) {
+            if (const std::error_code error = m_journal->intend(m_line)) {
                 // Put back all the same: the entry's own name matters more than its record.
                 stop(error);
             }
         }
         const bool moved = !MoveNoReplace(m_destination, step.oldName, m_source, step.newName);
-        if (!moved) {
-            m_result.logLines.setOutcome(row, false, 0);
-        } else {
+        int written = 0;
+        if (moved) {
             const std::optional<DateTime> created = RowTimeToDateTime(step.newCreated);
             const std::optional<DateTime> modified = RowTimeToDateTime(step.newModified);
-            const int written =
+            written =
                 created && modified ? SetEntryTimes(m_source, step.newName, wantedTimes(), *created, *modified) : 0;
-            m_result.logLines.setOutcome(row, true, written);
         }
+        setLineOutcome(m_line, moved, written);
         if (journaled && !m_result.stopped) {
-            m_journal->outcome(fullLine(row), std::nullopt);
+            m_journal->outcome(m_line, std::nullopt);
         }
         return moved;
+    }
+
+    // The log's rows in list order, counted; for the window, each row's identity and reason.
+    void finishLog()
+    {
+        RunLog& log = m_result.logLines;
+        log.finish();
+        m_result.failures = 0;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            m_result.failures += log.failed(i) ? 1 : 0;
+        }
+        if (m_request.logAsLines) {
+            return;
+        }
+        m_result.identities.reserve(log.size());
+        m_result.reasons.reserve(log.size());
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            m_result.identities.push_back(std::move(m_identities[log.targetOf(i)]));
+            m_result.reasons.push_back(log.reason(i));
+        }
+        m_identities = {};
     }
 
     // Writes the end marker with the counts of the result.
@@ -244,6 +320,21 @@ public:
         return true;
     }
 
+    // The steps of a cycle's first row, or null for a row that went to no temporary name.
+    const CycleRow* cycleRow(std::size_t row) const
+    {
+        const auto found = m_cycles.find(row);
+        return found != m_cycles.end() && found->second.toTemporary.recorded ? &found->second : nullptr;
+    }
+
+    // By target row, for the window: which file the row left at its new path.
+    void setIdentity(std::size_t row, std::optional<RowIdentity> identity)
+    {
+        if (!m_identities.empty()) {
+            m_identities[row] = std::move(identity);
+        }
+    }
+
 private:
     static FileIdentity identityOf(const EntryStatus& status)
     {
@@ -260,50 +351,51 @@ private:
         return std::nullopt;
     }
 
-    // The log row's whole line, as the journal takes it.
-    std::string_view fullLine(std::size_t row)
+    // The step's line, made straight from its parts.
+    void appendLine(std::string& out, const RunStep& step, bool success, int timeMode,
+                    const std::optional<std::string>& createdText = std::nullopt) const
     {
-        m_fullLine.clear();
-        m_result.logLines.appendLine(m_fullLine, row);
-        return m_fullLine;
+        RunLine row{step.operation,   success,      timeMode,        step.oldName,     step.oldCreated,
+                    step.oldModified, step.newName, step.newCreated, step.newModified, std::nullopt};
+        if (createdText) {
+            row.newCreatedText = *createdText;
+        }
+        AppendRunLine(out, m_sourcePrefix, m_destinationPrefix, row);
     }
 
-    // The row's log line as logged on success, made straight from the step's parts (a time's text
-    // holds nothing to escape).
-    void appendLine(std::string& out, const RunStep& step) const
+    // The result text and time mode of a line the run made, written over its own.
+    static void setLineOutcome(std::string& line, bool success, int timeMode)
     {
-        AppendLogHead(out, step.operation, true, m_timeMode);
-        out += m_sourcePrefix;
-        AppendEscapedText(out, step.oldName);
-        out += '\t';
-        AppendRowTime(out, step.oldCreated);
-        out += '\t';
-        AppendRowTime(out, step.oldModified);
-        out += '\t';
-        out += m_destinationPrefix;
-        AppendEscapedText(out, step.newName);
-        out += '\t';
-        AppendRowTime(out, step.newCreated);
-        out += '\t';
-        AppendRowTime(out, step.newModified);
-        out += "\r\n";
+        line.replace(9, 5, success ? "     " : "ERROR");
+        line[15] = static_cast<char>('0' + timeMode);
     }
 
-    // The row as logged on success (its line made already for an intent told ahead); fail() and
-    // giveTimes() settle it. Its index in the log.
-    std::size_t addRow(const RunStep& step, std::string_view prepared = {})
+    // What the step's list row keeps of it: its own step goes into the log, a cycle's first row's
+    // steps are kept whole until the cycle has settled, a move back is only journaled.
+    void record(const RunStep& step, bool success, int timeMode, const std::optional<std::string>& createdText,
+                const RowFailure& reason, std::optional<RowIdentity> identity)
     {
-        if (prepared.empty()) {
-            m_line.clear();
-            appendLine(m_line, step);
-            prepared = m_line;
+        switch (step.role) {
+        case StepRole::Own: {
+            RunLog& log = m_result.logLines;
+            log.setOutcome(step.row, success, timeMode);
+            if (createdText) {
+                log.setNewCreatedText(step.row, *createdText);
+            }
+            log.setReason(step.row, reason);
+            setIdentity(step.row, std::move(identity));
+            break;
         }
-        m_result.logLines.append(prepared);
-        if (!m_request.logAsLines) {
-            m_result.identities.emplace_back();
+        case StepRole::ToTemporary:
+        case StepRole::FromTemporary: {
+            CycleRow& cycle = m_cycles[step.row];
+            CycleStep& made = step.role == StepRole::ToTemporary ? cycle.toTemporary : cycle.fromTemporary;
+            made = {true, m_line, reason, std::move(identity)};
+            break;
         }
-        m_result.reasons.emplace_back();
-        return m_result.logLines.size() - 1;
+        case StepRole::Back:
+            break;
+        }
     }
 
     std::error_code call(const RunStep& step, bool& withoutFlag) const
@@ -318,17 +410,14 @@ private:
         return std::make_error_code(std::errc::invalid_argument);
     }
 
-    void fail(std::size_t row)
-    {
-        m_result.logLines.setOutcome(row, false, 0);
-        ++m_result.failures;
-    }
-
     // The time mode asked for, less a creation time the destination cannot take.
     int wantedTimes() const { return m_canSetCreation ? m_timeMode : m_timeMode & 2; }
 
-    // The times the row's log says were given, and which file the row left at its new path.
-    void giveTimes(const RunStep& step, std::size_t row, std::optional<RowIdentity>& identity, bool newFile)
+    // Gives the times; returns the time mode the row's log says was given. Which file the step
+    // left at its new path goes to `identity` where it was looked at; where no creation time could
+    // be set, the text of the one the entry really has goes to `createdText`.
+    int giveTimes(const RunStep& step, std::optional<RowIdentity>& identity, bool newFile,
+                  std::optional<std::string>& createdText)
     {
         DateTime givenCreated = m_request.newCreationTime;
         DateTime givenModified = m_request.newModificationTime;
@@ -342,25 +431,23 @@ private:
             givenModified = rowModified.value_or(0.0);
         }
         const int written = SetEntryTimes(m_destination, step.newName, wanted, givenCreated, givenModified);
-        m_result.logLines.setOutcome(row, true, written);
         // Where no creation time could be set, the log tells the one the entry really has.
         const bool creationUnset = m_request.ckboxCTime && (written & 1) == 0;
         if (!creationUnset && !newFile) {
-            return;
+            return written;
         }
         EntryStatus status;
         if (StatEntry(m_destination, step.newName, status)) {
-            return;
+            return written;
         }
         if (creationUnset) {
             const FileTime created = status.createdSeconds
                                          ? FileTimeFromUnixTime(*status.createdSeconds, status.createdNanoseconds)
                                          : FileTimeFromUnixTime(status.modifiedSeconds, status.modifiedNanoseconds);
-            LogEntry entry = m_result.logLines.entry(row);
-            entry.NewCreated = FormatFileTimeText(created, m_utcOffset);
-            m_result.logLines.replace(row, FormatLogLine(entry));
+            createdText = FormatFileTimeText(created, m_utcOffset);
         }
         identity = RowIdentity{identityOf(status), std::nullopt};
+        return written;
     }
 
     bool stop(std::error_code error)
@@ -379,11 +466,10 @@ private:
     bool m_canSetCreation = false;
     std::int64_t m_utcOffset = 0;
 
-    // The steps told ahead, by their names' texts, and the file each old name held then.
+    // The steps told ahead, by their rows, and the file each old name held then.
     struct ToldStep
     {
-        const std::string* oldName;
-        const std::string* newName;
+        std::size_t row;
         std::optional<FileIdentity> before;
         std::size_t lineStart; // its line, as its intent says, in m_toldLines
         std::size_t lineLength;
@@ -391,10 +477,11 @@ private:
     std::vector<ToldStep> m_told;
     std::size_t m_toldNext = 0;
     std::string m_toldLines;
-    std::string m_line;
-    std::string m_fullLine;
+    std::string m_line; // the step's line, as the journal is told it
     std::string m_sourcePrefix;
     std::string m_destinationPrefix;
+    std::vector<std::optional<RowIdentity>> m_identities; // by target row, for the window only
+    std::unordered_map<std::size_t, CycleRow> m_cycles;   // by target row
 };
 
 // Row by row in list order, each failing when its new name is taken at its turn.
@@ -406,7 +493,7 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
     // Row i's new name belongs to target i only while both lists have the same length; lists out of
     // step would give files names meant for others, so then no file is touched and every row fails.
     const bool inStep = request.newNames.size() == rowCount;
-    RunRows rows(request, journal, result);
+    RunRows rows(request, &request.newNames, journal, result);
 
     static const NewNameEntry kNoNewName;
     for (std::size_t i = 0; i < rowCount && !rows.stopped() && !rows.cancelRequested(); ++i) {
@@ -421,10 +508,11 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
                                target.Created,
                                target.Modified,
                                newName.Created,
-                               newName.Modified};
+                               newName.Modified,
+                               i};
             if (!inStep || !IsPlainName(target.Name) || !IsPlainName(newName.Name)) {
                 rows.refuse(step, RowState::Invalid);
-            } else if (!rows.convert(step)) {
+            } else if (rows.convert(step) == StepResult::NotRecorded) {
                 break;
             }
         }
@@ -433,23 +521,21 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
             progress();
         }
     }
+    rows.finishLog();
     rows.finish();
     return result;
 }
 
-// The steps of a planned run, made through RunRows; each remembers its log row, so that the log can
-// then be put in list order with one row per target row.
+// The steps of a planned run, made through RunRows. The log keeps one row per target row, as its
+// row's steps ended; a cycle's first row is settled from its two steps once the cycle has ended.
 class ConversionSteps final : public PlanSteps
 {
 public:
     ConversionSteps(const ConversionRequest& request, const RunPlan& plan, RunRows& rows, ConversionResult& result,
                     const std::function<void()>& progress)
-        : m_request(request), m_plan(plan), m_rows(rows), m_result(result), m_progress(progress),
-          m_stepRow(request.targets.size(), kNone), m_temporaryRow(request.targets.size(), kNone)
+        : m_request(request), m_plan(plan), m_rows(rows), m_result(result), m_progress(progress)
     {
     }
-
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // The rows in conflict, first and in list order: they fail without touching the disk.
     void refuseConflicts()
@@ -469,41 +555,42 @@ public:
         const bool listed = m_request.listedFiles.size() == m_request.targets.size();
         for (const PlanStep& next : steps) {
             m_ahead.push_back(step(next.row));
-            m_aheadListed.push_back(listed ? &m_request.listedFiles[next.row] : nullptr);
+            m_aheadListed.push_back(listed ? m_request.listedFiles.at(next.row, target(next.row)) : std::nullopt);
         }
         m_rows.convertAhead(m_ahead, m_aheadListed);
     }
 
-    bool convert(std::size_t row) override { return made(m_stepRow[row], m_rows.convert(step(row))); }
+    bool convert(std::size_t row) override { return m_rows.convert(step(row)) == StepResult::Moved; }
 
     void refuse(std::size_t row) override
     {
         // A conflict's own state; a row of a broken cycle finds its new name still taken.
         m_rows.refuse(step(row), IsConflict(m_plan.states[row]) ? m_plan.states[row] : RowState::Exists);
-        m_stepRow[row] = m_result.logLines.size() - 1;
     }
 
     bool toTemporary(std::size_t row) override
     {
-        m_inCycle = made(m_temporaryRow[row], m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName)));
+        m_inCycle = m_rows.convert(rename(row, target(row).Name, m_plan.temporaryName, StepRole::ToTemporary)) ==
+                    StepResult::Moved;
         return m_inCycle;
     }
 
     bool fromTemporary(std::size_t row) override
     {
         m_inCycle = false;
-        return made(m_stepRow[row], m_rows.convert(rename(row, m_plan.temporaryName, newName(row).Name)));
+        return m_rows.convert(rename(row, m_plan.temporaryName, newName(row).Name, StepRole::FromTemporary)) ==
+               StepResult::Moved;
     }
 
     bool convertBack(std::size_t row) override
     {
-        return m_rows.moveBack(rename(row, newName(row).Name, target(row).Name, Direction::Back));
+        return m_rows.moveBack(rename(row, newName(row).Name, target(row).Name, StepRole::Back));
     }
 
     bool temporaryBack(std::size_t row) override
     {
         m_inCycle = false;
-        return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, Direction::Back));
+        return m_rows.moveBack(rename(row, m_plan.temporaryName, target(row).Name, StepRole::Back));
     }
 
     // A cancel waits for a cycle that has begun to complete its turn.
@@ -517,63 +604,19 @@ public:
         }
     }
 
-    // One row per target row that was handled, in list order, as it ended. Each list row's log row
-    // is one of the steps' rows (its last step's, or for a cycle its move to the temporary name),
-    // settled where it is and then moved into place: the log is not copied.
-    void putLogInListOrder(const std::vector<RowOutcome>& outcomes)
+    // Each list row's log row as it ended: a row whose cycle broke went back, and a cycle's first row
+    // is one row from its old name to where it ended.
+    void settle(const std::vector<RowOutcome>& outcomes)
     {
-        std::vector<std::size_t> chosen; // per list row kept, in list order: its step row
-        chosen.reserve(m_plan.states.size());
-        m_result.failures = 0;
+        RunLog& log = m_result.logLines;
         for (std::size_t i = 0; i < m_plan.states.size(); ++i) {
-            const std::size_t at = settleListRow(i, outcomes[i]);
-            if (at == kNone) {
-                continue;
-            }
-            m_result.failures += m_result.logLines.failed(at) ? 1 : 0;
-            chosen.push_back(at);
-        }
-        const bool keepIdentities = !m_request.logAsLines;
-        const auto inPlace = [&] {
-            for (std::size_t place = 0; place < chosen.size(); ++place) {
-                if (chosen[place] != place) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        if (inPlace()) {
-            // The usual run: no cycle, no row refused ahead, so the steps were made in list order.
-            m_result.logLines.truncate(chosen.size());
-            m_result.identities.resize(keepIdentities ? chosen.size() : 0);
-            m_result.reasons.resize(chosen.size());
-            return;
-        }
-        // The chosen rows to the front in list order, by swaps that follow where each row now is.
-        const std::size_t count = m_result.logLines.size();
-        std::vector<std::size_t> where(count); // a step row's place now
-        std::vector<std::size_t> held(count);  // the step row a place holds now
-        for (std::size_t j = 0; j < count; ++j) {
-            where[j] = j;
-            held[j] = j;
-        }
-        for (std::size_t place = 0; place < chosen.size(); ++place) {
-            const std::size_t from = where[chosen[place]];
-            if (from != place) {
-                m_result.logLines.swap(place, from);
-                if (keepIdentities) {
-                    std::swap(m_result.identities[place], m_result.identities[from]);
-                }
-                std::swap(m_result.reasons[place], m_result.reasons[from]);
-                where[held[place]] = from;
-                held[from] = held[place];
-                where[chosen[place]] = place;
-                held[place] = chosen[place];
+            if (const CycleRow* cycle = m_rows.cycleRow(i)) {
+                settleCycleRow(i, outcomes[i], *cycle);
+            } else if (outcomes[i] == RowOutcome::RolledBack) {
+                log.setOutcome(i, false, 0);
             }
         }
-        m_result.logLines.truncate(chosen.size());
-        m_result.identities.resize(keepIdentities ? chosen.size() : 0);
-        m_result.reasons.resize(chosen.size());
+        m_rows.finishLog();
     }
 
 private:
@@ -593,98 +636,57 @@ private:
                 target(row).Created,
                 target(row).Modified,
                 newName(row).Created,
-                newName(row).Modified};
+                newName(row).Modified,
+                row};
     }
 
-    enum class Direction { Forth, Back };
-
     // A rename of the row's entry in its folder; going back, the times go back too.
-    RunStep rename(std::size_t row, const std::string& from, const std::string& to,
-                   Direction direction = Direction::Forth) const
+    RunStep rename(std::size_t row, const std::string& from, const std::string& to, StepRole role) const
     {
         const FileEntry& old = target(row);
         const NewNameEntry& given = newName(row);
-        return direction == Direction::Forth
-                   ? RunStep{opRename, from, to, old.Created, old.Modified, given.Created, given.Modified}
-                   : RunStep{opRename, from, to, given.Created, given.Modified, old.Created, old.Modified};
+        return role != StepRole::Back
+                   ? RunStep{opRename, from, to, old.Created, old.Modified, given.Created, given.Modified, row, role}
+                   : RunStep{opRename, from, to, given.Created, given.Modified, old.Created, old.Modified, row, role};
     }
 
-    // Notes the log row a step made; true when its entry moved.
-    bool made(std::size_t& index, bool recorded)
+    // The first row of a cycle: at the temporary name where it stayed there; from its old name to its
+    // new one when the cycle turned, as the lines of its two steps tell; otherwise failed, with the
+    // new name it was to have. Its reason: its last step's, else its move to the temporary name's.
+    void settleCycleRow(std::size_t i, RowOutcome outcome, const CycleRow& cycle)
     {
-        if (!recorded) {
-            return false;
-        }
-        index = m_result.logLines.size() - 1;
-        return !m_result.logLines.failed(index);
-    }
-
-    // The file at the list row's new path: its last step's, or the temporary name's where it stayed.
-    std::optional<RowIdentity> listIdentity(std::size_t i, RowOutcome outcome) const
-    {
-        if (m_temporaryRow[i] == kNone) {
-            return m_stepRow[i] != kNone ? m_result.identities[m_stepRow[i]] : std::nullopt;
-        }
-        if (outcome == RowOutcome::Done && m_stepRow[i] != kNone) {
-            return m_result.identities[m_stepRow[i]];
-        }
-        return outcome == RowOutcome::AtTemporaryName ? m_result.identities[m_temporaryRow[i]] : std::nullopt;
-    }
-
-    // The reason of the row's step that failed: its last, else its move to the temporary name.
-    RowFailure listReason(std::size_t i) const
-    {
-        for (const std::size_t step : {m_stepRow[i], m_temporaryRow[i]}) {
-            if (step != kNone && (m_result.reasons[step].error || m_result.reasons[step].state)) {
-                return m_result.reasons[step];
-            }
-        }
-        return {};
-    }
-
-    // Makes the step row that stands for list row i what the list shows, with its identity and
-    // reason; that row's index, or kNone when the list row has none. Each step row stands for one
-    // list row at most, so it may be changed in place.
-    std::size_t settleListRow(std::size_t i, RowOutcome outcome)
-    {
-        const bool cycled = m_temporaryRow[i] != kNone;
-        // Placeholders and rows the run did not reach have no log row.
-        if (m_plan.states[i] == RowState::Placeholder || (!cycled && m_stepRow[i] == kNone)) {
-            return kNone;
-        }
-        const std::size_t at = cycled ? m_temporaryRow[i] : m_stepRow[i];
-        std::optional<RowIdentity> identity = m_request.logAsLines ? std::nullopt : listIdentity(i, outcome);
-        const RowFailure reason = listReason(i);
         RunLog& log = m_result.logLines;
-        if (!cycled) {
-            if (outcome == RowOutcome::RolledBack) {
-                log.setOutcome(at, false, 0);
-            }
-        } else if (outcome == RowOutcome::AtTemporaryName) {
-            // truthfully at the temporary name, whence undo takes it back
-        } else if (outcome == RowOutcome::Done) {
-            // The first row of a cycle: from its old name to its new one, as the log of the rows tells.
-            LogEntry row = log.entry(at);
-            LogEntry last = log.entry(m_stepRow[i]);
-            row.NewPath = std::move(last.NewPath);
-            row.TimeMode = std::move(last.TimeMode);
-            row.NewCreated = std::move(last.NewCreated);
-            row.NewModified = std::move(last.NewModified);
-            log.replace(at, FormatLogLine(row));
+        const CycleStep& last = cycle.fromTemporary;
+        std::optional<RowIdentity> identity;
+        if (outcome == RowOutcome::AtTemporaryName) {
+            log.setLine(i, cycle.toTemporary.line);
+            identity = cycle.toTemporary.identity;
         } else {
-            LogEntry row = log.entry(at);
-            row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
-            row.NewCreated = FormatRowTime(newName(i).Created);
-            row.NewModified = FormatRowTime(newName(i).Modified);
-            row.ResultText = "ERROR";
-            row.TimeMode = "0";
-            log.replace(at, FormatLogLine(row));
+            LogEntry row = *ParseLogLine(withoutLineEnd(cycle.toTemporary.line));
+            if (outcome == RowOutcome::Done && last.recorded) {
+                LogEntry made = *ParseLogLine(withoutLineEnd(last.line));
+                row.NewPath = std::move(made.NewPath);
+                row.TimeMode = std::move(made.TimeMode);
+                row.NewCreated = std::move(made.NewCreated);
+                row.NewModified = std::move(made.NewModified);
+                identity = last.identity;
+            } else {
+                row.NewPath = JoinPath(m_request.destinationFolder, newName(i).Name);
+                row.NewCreated = FormatRowTime(newName(i).Created);
+                row.NewModified = FormatRowTime(newName(i).Modified);
+                row.ResultText = "ERROR";
+                row.TimeMode = "0";
+            }
+            log.setLine(i, FormatLogLine(row));
         }
-        if (!m_request.logAsLines) {
-            m_result.identities[at] = std::move(identity);
-        }
-        m_result.reasons[at] = reason;
-        return at;
+        m_rows.setIdentity(i, std::move(identity));
+        const bool lastFailed = last.recorded && (last.reason.error || last.reason.state);
+        log.setReason(i, lastFailed ? last.reason : cycle.toTemporary.reason);
+    }
+
+    static std::string_view withoutLineEnd(std::string_view line)
+    {
+        return line.ends_with("\r\n") ? line.substr(0, line.size() - 2) : line;
     }
 
     const ConversionRequest& m_request;
@@ -692,11 +694,134 @@ private:
     RunRows& m_rows;
     ConversionResult& m_result;
     const std::function<void()>& m_progress;
-    std::vector<std::size_t> m_stepRow;      // the log row of the row's last step
-    std::vector<std::size_t> m_temporaryRow; // the log row of its move to the temporary name
     std::vector<RunStep> m_ahead;
-    std::vector<const std::optional<FileIdentity>*> m_aheadListed;
+    std::vector<std::optional<FileIdentity>> m_aheadListed;
     bool m_inCycle = false;
+};
+
+// The plain old names of the target rows, found by their bytes: 4 bytes a slot, the names being the
+// rows' own.
+class TargetNames final
+{
+public:
+    // Empty unless `wanted`.
+    TargetNames(const std::vector<FileEntry>& targets, bool wanted) : m_targets(targets)
+    {
+        if (!wanted) {
+            return;
+        }
+        std::size_t slots = 16;
+        while (slots < 2 * targets.size()) {
+            slots *= 2;
+        }
+        m_slots.assign(slots, 0);
+        m_mask = slots - 1;
+        for (std::size_t row = 0; row < targets.size(); ++row) {
+            if (!IsPlainName(targets[row].Name)) {
+                continue;
+            }
+            std::size_t at = HashName(targets[row].Name) & m_mask;
+            while (m_slots[at] != 0) {
+                at = (at + 1) & m_mask;
+            }
+            m_slots[at] = static_cast<std::uint32_t>(row + 1);
+        }
+    }
+
+    bool empty() const { return m_slots.empty(); }
+
+    bool contains(std::string_view name, std::uint64_t hash) const
+    {
+        for (std::size_t at = hash & m_mask; m_slots[at] != 0; at = (at + 1) & m_mask) {
+            if (m_targets[m_slots[at] - 1].Name == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Fetches the name's first slot, and then the row it holds, ahead of contains().
+    void prefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+    void prefetchRow(std::uint64_t hash) const
+    {
+        if (const std::uint32_t slot = m_slots[hash & m_mask]; slot != 0) {
+            __builtin_prefetch(&m_targets[slot - 1]);
+        }
+    }
+
+private:
+    const std::vector<FileEntry>& m_targets;
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_mask = 0;
+};
+
+// The names of the destination folder as they are read, each handed to `take` unless it is a target
+// row's. A large folder's rows lie far apart in memory: each name is looked up a few names after it
+// came, its slot and then its row fetched meanwhile.
+class OtherNames final
+{
+public:
+    OtherNames(const TargetNames& rows, std::function<void(std::string_view)> take)
+        : m_rows(rows), m_take(std::move(take))
+    {
+    }
+
+    void add(std::string_view name)
+    {
+        if (m_rows.empty() || name.size() > kLongest) {
+            if (m_rows.empty() || !m_rows.contains(name, HashName(name))) {
+                m_take(name);
+            }
+            return;
+        }
+        Pending& next = m_pending[m_added % kRing];
+        next.length = name.size();
+        std::copy(name.begin(), name.end(), next.bytes.begin());
+        next.hash = HashName(name);
+        m_rows.prefetchSlot(next.hash);
+        ++m_added;
+        if (m_added > kRowAhead) {
+            m_rows.prefetchRow(m_pending[(m_added - 1 - kRowAhead) % kRing].hash);
+        }
+        if (m_added > kLookAhead) {
+            look(m_pending[(m_added - 1 - kLookAhead) % kRing]);
+        }
+    }
+
+    // The names not looked up yet.
+    void finish()
+    {
+        for (std::size_t i = m_added > kLookAhead ? m_added - kLookAhead : 0; i < m_added; ++i) {
+            look(m_pending[i % kRing]);
+        }
+        m_added = 0;
+    }
+
+private:
+    static constexpr std::size_t kRing = 8;
+    static constexpr std::size_t kRowAhead = 3;
+    static constexpr std::size_t kLookAhead = 7;
+    static constexpr std::size_t kLongest = 255; // NAME_MAX; a longer name is looked up at once
+
+    struct Pending
+    {
+        std::array<char, kLongest> bytes;
+        std::size_t length = 0;
+        std::uint64_t hash = 0;
+    };
+
+    void look(const Pending& pending)
+    {
+        const std::string_view name(pending.bytes.data(), pending.length);
+        if (!m_rows.contains(name, pending.hash)) {
+            m_take(name);
+        }
+    }
+
+    const TargetNames& m_rows;
+    std::function<void(std::string_view)> m_take;
+    std::array<Pending, kRing> m_pending{};
+    std::size_t m_added = 0;
 };
 
 // The whole list planned against the destination as it is now, then carried out.
@@ -704,13 +829,28 @@ ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal
                                     const std::function<void()>& progress)
 {
     ConversionResult result;
-    // A folder that cannot be listed has no entries to plan around; its rows fail on the disk.
-    std::vector<std::string> names;
-    ListFolderNames(request.destinationFolder, names);
-    const RunPlan plan = PlanConversion(request.targets, request.newNames, request.operation,
-                                        request.sourceFolder == request.destinationFolder, NameSet(std::move(names)));
+    const bool sameFolder = request.sourceFolder == request.destinationFolder;
+    RunPlan plan;
+    {
+        NameSet existing;
+        {
+            // In the rows' own folder the planner finds the rows' old names among the rows: only the
+            // entries that are no row are kept, so that the folder's names are not held twice.
+            const TargetNames rowNames(request.targets, sameFolder);
+            OtherNames others(rowNames, [&](std::string_view name) { existing.add(name); });
+            const std::error_code error =
+                ListFolderNames(request.destinationFolder, [&](std::string_view name) { others.add(name); });
+            others.finish();
+            if (error) {
+                // A folder that cannot be listed has no entries to plan around; its rows fail on the disk.
+                existing = NameSet();
+            }
+        }
+        PlanConversion(request.targets, request.newNames, request.operation, sameFolder, existing, plan);
+    }
 
-    RunRows rows(request, journal, result);
+    const bool inStep = request.newNames.size() == request.targets.size();
+    RunRows rows(request, inStep ? &request.newNames : nullptr, journal, result);
     ConversionSteps steps(request, plan, rows, result, progress);
     if (!rows.stopped()) {
         for (const RowState state : plan.states) {
@@ -723,7 +863,7 @@ ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal
     }
     const std::vector<RowOutcome> outcomes =
         rows.stopped() ? std::vector<RowOutcome>(plan.states.size(), RowOutcome::NotRun) : CarryOutPlan(plan, steps);
-    steps.putLogInListOrder(outcomes);
+    steps.settle(outcomes);
     rows.finish();
     return result;
 }

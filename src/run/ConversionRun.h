@@ -4,11 +4,13 @@
 #include "run/RunRecord.h"
 #include "types/ConversionSettings.h"
 #include "types/DateTime.h"
+#include "types/FileIdentity.h"
 #include "types/FileEntry.h"
 #include "types/LogEntry.h"
 #include "types/NewNameEntry.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,14 +25,38 @@ class RunJournal;
 ConversionOperation ChooseOperation(bool ckboxDelete, const std::string& sourceFolder,
                                     const std::string& destinationFolder);
 
+// Which file each target row was when the caller listed its folder, in 24 bytes a row: the device is
+// the first row's and the size is the row's own, so a row whose file differs in either (a mount
+// point, a folder) is not kept, and the run looks at that file itself.
+class ListedIdentities final
+{
+public:
+    // `rows` target rows, none known yet.
+    void assign(std::size_t rows) { m_rows.assign(rows, Kept{}); }
+    std::size_t size() const { return m_rows.size(); }
+    void set(std::size_t row, const FileIdentity& file, const FileEntry& target);
+    std::optional<FileIdentity> at(std::size_t row, const FileEntry& target) const;
+
+private:
+    struct Kept
+    {
+        std::uint64_t inode = 0; // 0: not known
+        std::int64_t modifiedNanoseconds = 0;
+        std::int64_t changedNanoseconds = 0;
+    };
+    std::vector<Kept> m_rows;
+    std::uint64_t m_device = 0;
+    bool m_hasDevice = false;
+};
+
 struct ConversionRequest
 {
     std::vector<FileEntry> targets;
     std::vector<NewNameEntry> newNames; // row i belongs to targets[i]
     // Which file each target row was when the caller listed the folder, under the run's folder locks
     // (the command line): the run records these instead of looking at each file again. Empty, or
-    // nullopt for a row: the run looks at the file itself.
-    std::vector<std::optional<FileIdentity>> listedFiles;
+    // not known for a row: the run looks at the file itself.
+    ListedIdentities listedFiles;
     std::string sourceFolder;
     std::string destinationFolder;
     ConversionOperation operation = opCopy;
@@ -55,12 +81,15 @@ struct ConversionRequest
 struct ConversionResult
 {
     std::vector<LogEntry> log; // empty when the request asked for logLines
-    RunLog logLines;           // the same rows, only when the request asked (logAsLines)
+    // The same rows, only when the request asked (logAsLines), with why each failed row failed. Its
+    // lines are made from the request's targets and new names: the request must outlive it.
+    RunLog logLines;
     // One per log row: which file a converted row left at its new path (and for a copy, which file
     // it copied), what undo checks before it touches that path. Empty for logAsLines: the journal
     // has them.
     std::vector<std::optional<RowIdentity>> identities;
-    // One per log row: why a failed row failed (the system's reason, or the plan's state).
+    // One per log row: why a failed row failed (the system's reason, or the plan's state). Empty for
+    // logAsLines: logLines.reason() tells.
     std::vector<RowFailure> reasons;
     int rows = 0; // target rows handled: all of them unless stopped
     int placeholders = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/RunPlan.h"
 #include "platform/WholeFile.h"
 #include "run/RunRecord.h"
 
@@ -205,9 +206,6 @@ std::string FormatLogLine(const LogEntry& row)
 
 namespace {
 
-// Large enough that a run of a million rows keeps a few hundred pieces.
-constexpr std::size_t kPieceBytes = 1 << 20;
-
 std::string_view withoutLineEnd(std::string_view line)
 {
     return line.ends_with("\r\n") ? line.substr(0, line.size() - 2) : line;
@@ -215,42 +213,158 @@ std::string_view withoutLineEnd(std::string_view line)
 
 } // namespace
 
-// Where the new path begins in a line: after the head and three texts, whose tabs are all escaped.
-std::size_t newPathStart(std::string_view line)
+void AppendRunLine(std::string& out, std::string_view oldPrefix, std::string_view newPrefix, const RunLine& row)
 {
-    std::size_t at = kHeadLength;
-    for (int texts = 0; texts < 3 && at != std::string_view::npos; ++texts) {
-        at = line.find('\t', at);
-        at = at == std::string_view::npos ? at : at + 1;
+    AppendLogHead(out, row.operation, row.success, row.timeMode);
+    out += oldPrefix;
+    AppendEscapedText(out, row.oldName);
+    out += '\t';
+    // A time's text holds nothing to escape. A new time is most often the old one: its text is
+    // copied rather than made again.
+    const std::size_t oldCreated = out.size();
+    AppendRowTime(out, row.oldCreated);
+    const std::size_t oldModified = out.size() + 1;
+    out += '\t';
+    AppendRowTime(out, row.oldModified);
+    const std::size_t oldEnd = out.size();
+    out += '\t';
+    out += newPrefix;
+    AppendEscapedText(out, row.newName);
+    out += '\t';
+    if (row.newCreatedText) {
+        AppendEscapedText(out, *row.newCreatedText);
+    } else if (row.newCreated == row.oldCreated) {
+        out.append(out, oldCreated, oldModified - 1 - oldCreated);
+    } else {
+        AppendRowTime(out, row.newCreated);
     }
-    return at;
+    out += '\t';
+    if (row.newModified == row.oldModified) {
+        out.append(out, oldModified, oldEnd - oldModified);
+    } else {
+        AppendRowTime(out, row.newModified);
+    }
+    out += "\r\n";
 }
 
-void RunLog::setFolders(std::string oldFolder, std::string newFolder)
+void RunLog::setRows(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>* newNames, int operation,
+                     std::string oldPrefix, std::string newPrefix)
 {
-    m_oldFolder = std::move(oldFolder);
-    m_newFolder = std::move(newFolder);
+    *this = RunLog();
+    m_targets = &targets;
+    m_newNames = newNames;
+    m_operation = operation;
+    m_oldPrefix = std::move(oldPrefix);
+    m_newPrefix = std::move(newPrefix);
+    m_rows.assign(targets.size(), 0);
 }
 
-std::string_view RunLog::kept(const Row& row) const
+void RunLog::setOutcome(std::size_t target, bool success, int timeMode)
 {
-    return std::string_view(m_pieces[row.piece]).substr(row.offset, row.length);
+    std::uint8_t& row = m_rows[target];
+    m_logged += (row & kLogged) != 0 ? 0 : 1;
+    row = static_cast<std::uint8_t>((row & (kOwnCreated | kOwnLine)) | kLogged | (success ? 0 : kFailed) |
+                                    ((timeMode << kTimeShift) & kTimeMask));
+}
+
+bool RunLog::targetFailed(std::size_t target) const
+{
+    return (m_rows[target] & kFailed) != 0;
+}
+
+void RunLog::keepText(std::size_t target, std::string_view text)
+{
+    // A text given again for the same row is found last; finish() keeps only that one.
+    m_texts.push_back({static_cast<std::uint32_t>(target), static_cast<std::uint32_t>(m_textBytes.size()),
+                       static_cast<std::uint32_t>(text.size())});
+    m_textBytes += text;
+}
+
+void RunLog::setNewCreatedText(std::size_t target, std::string_view text)
+{
+    keepText(target, text);
+    m_rows[target] = static_cast<std::uint8_t>((m_rows[target] & ~kOwnLine) | kOwnCreated);
+}
+
+void RunLog::setLine(std::size_t target, std::string_view line)
+{
+    keepText(target, line);
+    // The head is the fixed-width one: the result at 9, the time mode at 15.
+    const bool success = line.substr(9, 5) != "ERROR";
+    setOutcome(target, success, line[15] - '0');
+    m_rows[target] = static_cast<std::uint8_t>((m_rows[target] & ~kOwnCreated) | kOwnLine);
+}
+
+void RunLog::setReason(std::size_t target, const RowFailure& reason)
+{
+    if (reason.error || reason.state) {
+        m_reasons.emplace_back(static_cast<std::uint32_t>(target), reason);
+    }
+}
+
+void RunLog::finish()
+{
+    // By target row, the last given of each row kept.
+    const auto byTarget = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(m_reasons.begin(), m_reasons.end(), byTarget);
+    const auto sameTarget = [](const auto& a, const auto& b) { return a.first == b.first; };
+    m_reasons.erase(m_reasons.begin(), std::unique(m_reasons.rbegin(), m_reasons.rend(), sameTarget).base());
+    std::stable_sort(m_texts.begin(), m_texts.end(), [](const Text& a, const Text& b) { return a.target < b.target; });
+    m_texts.erase(m_texts.begin(), std::unique(m_texts.rbegin(), m_texts.rend(), [](const Text& a, const Text& b) {
+                                       return a.target == b.target;
+                                   }).base());
+    if (m_logged != m_rows.size()) {
+        std::vector<std::uint32_t> listed;
+        listed.reserve(m_logged);
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if ((m_rows[i] & kLogged) != 0) {
+                listed.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        m_listed = std::move(listed);
+    }
+}
+
+std::string_view RunLog::ownText(std::size_t target) const
+{
+    const auto text = std::lower_bound(m_texts.begin(), m_texts.end(), target,
+                                       [](const Text& t, std::size_t wanted) { return t.target < wanted; });
+    if (text == m_texts.end() || text->target != target) {
+        return {};
+    }
+    return std::string_view(m_textBytes).substr(text->offset, text->length);
+}
+
+void RunLog::appendTargetLine(std::string& out, std::size_t target) const
+{
+    const std::uint8_t state = m_rows[target];
+    if ((state & kOwnLine) != 0) {
+        out += ownText(target);
+        return;
+    }
+    static const NewNameEntry kNoNewName;
+    const FileEntry& old = (*m_targets)[target];
+    const NewNameEntry& given =
+        m_newNames != nullptr && target < m_newNames->size() ? (*m_newNames)[target] : kNoNewName;
+    RunLine row{IsFolderRow(old) ? static_cast<int>(opRename) : m_operation,
+                (state & kFailed) == 0,
+                (state & kTimeMask) >> kTimeShift,
+                old.Name,
+                old.Created,
+                old.Modified,
+                given.Name,
+                given.Created,
+                given.Modified,
+                std::nullopt};
+    if ((state & kOwnCreated) != 0) {
+        row.newCreatedText = ownText(target);
+    }
+    AppendRunLine(out, m_oldPrefix, m_newPrefix, row);
 }
 
 void RunLog::appendLine(std::string& out, std::size_t row) const
 {
-    const Row& r = m_rows[row];
-    const std::string_view text = kept(r);
-    if (!r.inFolders) {
-        out += text;
-        return;
-    }
-    const std::size_t newPath = newPathStart(text);
-    out.append(text.data(), kHeadLength);
-    out += m_oldFolder;
-    out.append(text.data() + kHeadLength, newPath - kHeadLength);
-    out += m_newFolder;
-    out.append(text.data() + newPath, text.size() - newPath);
+    appendTargetLine(out, targetOf(row));
 }
 
 std::string RunLog::line(std::size_t row) const
@@ -262,21 +376,31 @@ std::string RunLog::line(std::size_t row) const
 
 LogEntry RunLog::entry(std::size_t row) const
 {
-    // Every line here was written by AppendLogLine or AppendLogHead, so it reads back whole.
+    // Every line here was written by AppendRunLine, or is a whole line as AppendLogLine writes one,
+    // so it reads back whole.
     std::optional<LogEntry> parsed = ParseLogLine(withoutLineEnd(line(row)));
     return parsed ? std::move(*parsed) : LogEntry{};
 }
 
 bool RunLog::failed(std::size_t row) const
 {
-    return kept(m_rows[row]).substr(9, kErrorText.size()) == kErrorText;
+    return targetFailed(targetOf(row));
+}
+
+RowFailure RunLog::reason(std::size_t row) const
+{
+    const std::uint32_t target = static_cast<std::uint32_t>(targetOf(row));
+    const auto reason =
+        std::lower_bound(m_reasons.begin(), m_reasons.end(), target,
+                         [](const std::pair<std::uint32_t, RowFailure>& r, std::uint32_t t) { return r.first < t; });
+    return reason != m_reasons.end() && reason->first == target ? reason->second : RowFailure{};
 }
 
 std::vector<LogEntry> RunLog::entries() const
 {
     std::vector<LogEntry> rows;
-    rows.reserve(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    rows.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
         rows.push_back(entry(i));
     }
     return rows;
@@ -284,87 +408,9 @@ std::vector<LogEntry> RunLog::entries() const
 
 std::vector<LogEntry> RunLog::takeEntries()
 {
-    std::vector<std::size_t> rowsLeft(m_pieces.size());
-    for (const Row& row : m_rows) {
-        ++rowsLeft[row.piece];
-    }
-    std::vector<LogEntry> rows;
-    rows.reserve(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        rows.push_back(entry(i));
-        if (--rowsLeft[m_rows[i].piece] == 0) {
-            std::string().swap(m_pieces[m_rows[i].piece]);
-        }
-    }
+    std::vector<LogEntry> rows = entries();
     *this = RunLog();
     return rows;
-}
-
-RunLog::Row RunLog::place(std::string_view text)
-{
-    if (m_pieces.empty() || m_pieces.back().size() + text.size() > m_pieces.back().capacity()) {
-        m_pieces.emplace_back().reserve(std::max(kPieceBytes, text.size()));
-    }
-    std::string& piece = m_pieces.back();
-    // A line is a few paths long, far below the 2 GiB its length field holds.
-    const Row row{static_cast<std::uint32_t>(m_pieces.size() - 1), static_cast<std::uint32_t>(piece.size()),
-                  static_cast<std::uint32_t>(text.size()) & 0x7fff'ffffU};
-    piece += text;
-    return row;
-}
-
-void RunLog::dropTextIfLast(const Row& row)
-{
-    std::string& piece = m_pieces[row.piece];
-    if (row.piece + 1 == m_pieces.size() && row.offset + row.length == piece.size()) {
-        piece.resize(row.offset);
-    }
-}
-
-RunLog::Row RunLog::placeLine(std::string_view text)
-{
-    const bool head =
-        text.size() > kHeadLength && text[1] == ' ' && text[8] == ' ' && text[14] == ' ' && text[16] == ' ';
-    if (!head || m_oldFolder.empty() || text.substr(kHeadLength).compare(0, m_oldFolder.size(), m_oldFolder) != 0) {
-        return place(text);
-    }
-    const std::size_t newPath = newPathStart(text);
-    if (newPath == std::string_view::npos || text.substr(newPath).compare(0, m_newFolder.size(), m_newFolder) != 0) {
-        return place(text);
-    }
-    m_short.assign(text.data(), kHeadLength);
-    const std::size_t oldRest = kHeadLength + m_oldFolder.size();
-    m_short.append(text.data() + oldRest, newPath - oldRest);
-    m_short.append(text.data() + newPath + m_newFolder.size(), text.size() - newPath - m_newFolder.size());
-    Row row = place(m_short);
-    row.inFolders = 1;
-    return row;
-}
-
-void RunLog::append(std::string_view text)
-{
-    m_rows.push_back(placeLine(text));
-}
-
-void RunLog::replace(std::size_t row, std::string_view text)
-{
-    dropTextIfLast(m_rows[row]);
-    m_rows[row] = placeLine(text);
-}
-
-void RunLog::setOutcome(std::size_t row, bool success, int timeMode)
-{
-    const Row& r = m_rows[row];
-    std::string& piece = m_pieces[r.piece];
-    const std::string_view result = success ? kSuccessText : kErrorText;
-    piece.replace(r.offset + 9, result.size(), result);
-    piece[r.offset + 15] = static_cast<char>('0' + timeMode);
-}
-
-void RunLog::popBack()
-{
-    dropTextIfLast(m_rows.back());
-    m_rows.pop_back();
 }
 
 std::string LogFileName(DateTime savedAt)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "run/RunRecord.h"
 #include "types/DateTime.h"
+#include "types/FileEntry.h"
 #include "types/LogEntry.h"
+#include "types/NewNameEntry.h"
+#include "types/RowTime.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,59 +42,98 @@ void AppendLogHead(std::string& out, int operation, bool success, int timeMode);
 void AppendEscapedText(std::string& out, std::string_view text);
 std::string UnescapeText(std::string_view text);
 
-// A run's log rows kept as their lines (AppendLogLine's text, "\r\n" included), each formatted once:
-// the journal and the printed log take the same text, and a row costs its line's bytes rather than
-// ten strings. The text lives in large pieces, so that a long run never copies it to grow; the run's
-// two folders, which begin nearly every row's two paths, are kept once.
+// The parts a run's row is logged from: its entry `oldName` got `newName` (or failed to), with the
+// four times as their texts; `newCreatedText`, when given, is written instead of newCreated's text.
+struct RunLine
+{
+    int operation = 0;
+    bool success = true;
+    int timeMode = 0;
+    std::string_view oldName;
+    RowTime oldCreated;
+    RowTime oldModified;
+    std::string_view newName;
+    RowTime newCreated;
+    RowTime newModified;
+    std::optional<std::string_view> newCreatedText;
+};
+
+// The row's line as AppendLogLine writes it, each name after its folder's escaped text and "/"
+// (`oldPrefix`, `newPrefix`).
+void AppendRunLine(std::string& out, std::string_view oldPrefix, std::string_view newPrefix, const RunLine& row);
+
+// A run's log: one row per target row it handled, in list order. A row keeps only what its target
+// row and new name do not say (its result and time mode; the rare text that differs, kept whole),
+// and its line is made when it is asked for: the log of a large run costs a few bytes a row.
+// The rows it is made of belong to the caller and must outlive it.
 class RunLog final
 {
 public:
-    std::size_t size() const { return m_rows.size(); }
-    bool empty() const { return m_rows.empty(); }
-    void reserve(std::size_t rows) { m_rows.reserve(rows); }
+    // Target row i goes to newNames[i] (no new name past its end, or without the list) by
+    // `operation`, a folder row by a rename; the folders' texts escaped, each with its "/".
+    void setRows(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>* newNames, int operation,
+                 std::string oldPrefix, std::string newPrefix);
 
-    // The texts that begin the old and the new paths of the run's rows: each escaped folder and its "/".
-    // Given before the first row.
-    void setFolders(std::string oldFolder, std::string newFolder);
+    // While the run works, by target row. The row is logged once it has an outcome.
+    void setOutcome(std::size_t target, bool success, int timeMode);
+    bool targetFailed(std::size_t target) const;
+    // The text of the new creation time that differs from the new name's.
+    void setNewCreatedText(std::size_t target, std::string_view text);
+    // A whole line that differs ("\r\n" included, the head as AppendLogHead writes it); its result
+    // and time mode become the row's outcome.
+    void setLine(std::size_t target, std::string_view line);
+    void setReason(std::size_t target, const RowFailure& reason);
+    // Once the run is over: the logged rows in list order become the log's rows.
+    void finish();
+
+    std::size_t size() const { return m_listed ? m_listed->size() : m_logged; }
+    bool empty() const { return size() == 0; }
+    // Which target row the log's row `row` stands for.
+    std::size_t targetOf(std::size_t row) const { return m_listed ? (*m_listed)[row] : row; }
 
     // Row `row`'s line appended to `out`.
     void appendLine(std::string& out, std::size_t row) const;
     std::string line(std::size_t row) const;
     LogEntry entry(std::size_t row) const;
     bool failed(std::size_t row) const;
+    // Why the row failed (the system's reason, or the plan's state); none for most rows.
+    RowFailure reason(std::size_t row) const;
     std::vector<LogEntry> entries() const;
-    // The same, leaving this log empty: each piece of text goes once its rows are read, so that a
-    // long run's rows are not held twice over.
+    // The same, leaving this log empty.
     std::vector<LogEntry> takeEntries();
 
-    // `text` is a whole line; it must not lie in this log.
-    void append(std::string_view text);
-    void replace(std::size_t row, std::string_view text);
-    // The result text and time mode, written over the row's own.
-    void setOutcome(std::size_t row, bool success, int timeMode);
-    void popBack();
-    void swap(std::size_t a, std::size_t b) { std::swap(m_rows[a], m_rows[b]); }
-    void truncate(std::size_t rows) { m_rows.resize(rows); }
-
 private:
-    struct Row
-    {
-        std::uint32_t piece = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t length : 31 = 0;
-        std::uint32_t inFolders : 1 = 0; // kept without the two folders' texts
+    // A row's byte: logged, failed, its time mode, and which of its texts differ.
+    enum : std::uint8_t {
+        kLogged = 1,
+        kFailed = 2,
+        kTimeShift = 2, // two bits
+        kTimeMask = 3 << kTimeShift,
+        kOwnCreated = 16,
+        kOwnLine = 32,
     };
-    Row place(std::string_view text);
-    Row placeLine(std::string_view text);
-    std::string_view kept(const Row& row) const;
-    // Gives back the text of `row` when it is the last in the pieces.
-    void dropTextIfLast(const Row& row);
+    struct Text
+    {
+        std::uint32_t target;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    void keepText(std::size_t target, std::string_view text);
+    std::string_view ownText(std::size_t target) const;
+    void appendTargetLine(std::string& out, std::size_t target) const;
 
-    std::vector<std::string> m_pieces;
-    std::vector<Row> m_rows;
-    std::string m_oldFolder;
-    std::string m_newFolder;
-    std::string m_short; // a line without its folders, on its way into a piece
+    const std::vector<FileEntry>* m_targets = nullptr;
+    const std::vector<NewNameEntry>* m_newNames = nullptr;
+    int m_operation = 0;
+    std::string m_oldPrefix;
+    std::string m_newPrefix;
+    std::vector<std::uint8_t> m_rows; // by target row
+    std::size_t m_logged = 0;
+    // The log's rows by their target rows, once some target row has none; otherwise row i is target i.
+    std::optional<std::vector<std::uint32_t>> m_listed;
+    std::vector<Text> m_texts; // by target row once finished
+    std::string m_textBytes;
+    std::vector<std::pair<std::uint32_t, RowFailure>> m_reasons; // by target row once finished
 };
 
 // "<year><mm><dd><hh><nn><ss>Zenkaru.log" for the moment of saving.

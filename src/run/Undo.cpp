@@ -514,11 +514,17 @@ void undoPlanned(const std::vector<LogEntry>& rows, const std::vector<std::optio
     for (std::size_t i = 0; i < moved.size(); ++i) {
         planRows.push_back({moved[i].current, oldNames[i], false, true});
     }
-    std::vector<std::string> names;
-    ListFolderNames(std::string(folderOf(rows.front().OldPath)), names);
     RunPlan plan;
-    PlanRun(planRows, folderOf(rows.front().OldPath) == folderOf(rows.front().NewPath), NameSet(std::move(names)),
-            plan);
+    {
+        // The folder's names, read straight into the set and let go once planned; a folder that
+        // cannot be read has none to plan around.
+        NameSet names;
+        if (ListFolderNames(std::string(folderOf(rows.front().OldPath)),
+                            [&](std::string_view name) { names.add(name); })) {
+            names = NameSet();
+        }
+        PlanRun(planRows, folderOf(rows.front().OldPath) == folderOf(rows.front().NewPath), names, plan);
+    }
     // A reversal whose old name is taken by an entry that stays fails without touching the disk.
     for (std::size_t i = 0; i < plan.states.size(); ++i) {
         if (IsConflict(plan.states[i])) {
@@ -549,6 +555,16 @@ std::vector<bool> passingRows(const std::vector<LogEntry>& rows)
 UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities,
                           UndoOrder order, UndoRecorder* recorder, const EarlierUndos* earlier)
 {
+    UndoResult result = UndoRows(rows, identities, order, recorder, earlier);
+    if (result.refusal == UndoRefusal::None && !result.stopped) {
+        rows.clear();
+    }
+    return result;
+}
+
+UndoResult UndoRows(const std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities,
+                    UndoOrder order, UndoRecorder* recorder, const EarlierUndos* earlier)
+{
     UndoResult result;
     result.refusal = CheckUndoRows(rows, &result.refusedRow);
     if (result.refusal != UndoRefusal::None) {
@@ -575,7 +591,6 @@ UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::op
             modified[i] = *m;
         }
         undoPlanned(rows, identities, created, modified, reverser, earlier, result);
-        rows.clear();
         return result;
     }
 
@@ -616,7 +631,6 @@ UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::op
     // Files, not steps: a file led through a temporary name has two rows.
     result.rows -= passingCount;
     result.failed = std::min(failedSteps, result.rows - result.skipped);
-    rows.clear();
     return result;
 }
 

@@ -85,8 +85,13 @@ EarlierUndos SettleEarlierUndos(const RunRecord& record);
 //   the temporary name's steps included; and for a log when the strict row order is asked for.
 enum class UndoOrder { Planned, LastToFirst };
 
+// `rows` is emptied once the undo has gone through them.
 UndoResult UndoConversion(std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities = {},
                           UndoOrder order = UndoOrder::Planned, UndoRecorder* recorder = nullptr,
                           const EarlierUndos* earlier = nullptr);
+// The same, leaving `rows` as they are, for a caller that still shows them.
+UndoResult UndoRows(const std::vector<LogEntry>& rows, const std::vector<std::optional<RowIdentity>>& identities = {},
+                    UndoOrder order = UndoOrder::Planned, UndoRecorder* recorder = nullptr,
+                    const EarlierUndos* earlier = nullptr);
 
 } // namespace zenkaru

@@ -178,11 +178,12 @@ UndoLogOutcome UndoLogFile(const UndoLogRequest& request, const std::function<vo
     for (const UndoStepLine& settled : earlier.settled) {
         recorder.outcome(settled.row, settled.kind, settled.error);
     }
-    outcome.rows = rows;
     // A run's own record holds its steps as they were made, temporary names included: undone exactly
-    // from its last. A saved log holds one row per target in list order: undone as one plan.
+    // from its last. A saved log holds one row per target in list order: undone as one plan. The
+    // rows go to the outcome afterwards, not copied: a large log is held once.
     const UndoOrder order = outcome.journal || request.strictOrder ? UndoOrder::LastToFirst : UndoOrder::Planned;
-    outcome.result = UndoConversion(rows, record->identities, order, &recorder, &earlier);
+    outcome.result = UndoRows(rows, record->identities, order, &recorder, &earlier);
+    outcome.rows = std::move(rows);
     if (!outcome.result.recordError && !outcome.result.stopped) {
         const JournalUndo undo{FormatDateTimeText(Clock::now()), outcome.result.rows, outcome.result.skipped,
                                outcome.result.failed};

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "run/ResultLog.h"
+#include "run/RunJournal.h"
+#include "run/RunRecord.h"
 #include "run/RunMessages.h"
 #include "support/Faults.h"
 #include "support/Files.h"
@@ -514,6 +516,51 @@ TEST_F(RunFixture, ListsOfDifferentLengthsTouchNoFile)
         EXPECT_EQ(test::readFile(src + "/a"), "A");
         EXPECT_EQ(test::readFile(src + "/b"), "B");
         EXPECT_FALSE(test::exists(src + "/n0"));
+    }
+}
+
+// Which file each row was, as the caller's listing told it, is what the journal records; a row
+// whose listed file is on another device or is a folder (its size is no row's) is looked at anew.
+TEST_F(RunFixture, ListedFilesGoIntoTheJournalAndTheRestAreLookedAt)
+{
+    put(src + "/a", std::string(1024, 'a'));
+    put(src + "/b", std::string(1024, 'b'));
+    ::mkdir((src + "/f").c_str(), 0755);
+    const auto identityOf = [](const std::string& path) {
+        struct stat st = {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return FileIdentity{st.st_dev, st.st_ino, static_cast<std::uint64_t>(st.st_size),
+                            st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec,
+                            st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec};
+    };
+    ConversionRequest r = request(opRename, src);
+    r.targets = {file("a"), file("b"), folder("f")};
+    r.newNames = {newName("x"), newName("y"), newName("g")};
+    FileIdentity told = identityOf(src + "/a");
+    told.inode += 1'000'000; // not the file's own: only the listing can have said it
+    FileIdentity elsewhere = identityOf(src + "/b");
+    elsewhere.device += 1;
+    FileIdentity folderTold = identityOf(src + "/f");
+    folderTold.inode += 1'000'000;
+    const std::vector<FileIdentity> expected = {told, identityOf(src + "/b"), identityOf(src + "/f")};
+    r.listedFiles.assign(3);
+    r.listedFiles.set(0, told, r.targets[0]);
+    r.listedFiles.set(1, elsewhere, r.targets[1]);
+    r.listedFiles.set(2, folderTold, r.targets[2]);
+
+    const std::string journalPath = root / "journal";
+    RunJournal journal;
+    ASSERT_FALSE(journal.create(journalPath));
+    const ConversionResult result = ExecuteConversion(r, journal);
+    ASSERT_EQ(result.failures, 0);
+    const std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->identities.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(record->identities[i]) << i;
+        // The journal names a file by its device and inode.
+        EXPECT_EQ(record->identities[i]->made.device, expected[i].device) << i;
+        EXPECT_EQ(record->identities[i]->made.inode, expected[i].inode) << i;
     }
 }
 

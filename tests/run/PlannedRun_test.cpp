@@ -192,18 +192,26 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         EXPECT_EQ(snapshot(folder), c.safeAfter);
         std::vector<std::string> results;
         std::vector<std::string> oldPaths;
+        std::vector<std::string> newPaths;
         for (const LogEntry& row : result.log) {
             results.push_back(row.ResultText == "ERROR" ? "ERROR" : "");
             oldPaths.push_back(row.OldPath);
+            newPaths.push_back(row.NewPath);
+            // A cycle's first row too: one row from its old name to its new one, with its times.
+            EXPECT_EQ(row.TimeMode, row.ResultText == "ERROR" ? "0" : "2") << row.OldPath;
+            EXPECT_EQ(row.NewModified, "2009/07/06 00:00:00") << row.OldPath;
         }
         EXPECT_EQ(results, c.safeResults);
         std::vector<std::string> expectedOldPaths;
+        std::vector<std::string> expectedNewPaths;
         for (const auto& [from, to] : c.rows) {
             if (!from.empty()) {
                 expectedOldPaths.push_back(JoinPath(folder, from));
+                expectedNewPaths.push_back(JoinPath(folder, to));
             }
         }
         EXPECT_EQ(oldPaths, expectedOldPaths) << "one row per target row, in list order";
+        EXPECT_EQ(newPaths, expectedNewPaths) << "each row's new name, none the temporary one";
         EXPECT_EQ(std::count(results.begin(), results.end(), "ERROR"), result.failures);
         const std::vector<LogEntry> logged = result.log;
         const UndoResult undo = UndoConversion(result.log, result.identities, UndoOrder::Planned);
@@ -220,7 +228,11 @@ TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
         EXPECT_EQ(printed.logLines.entries(), logged) << "the same log as lines";
         EXPECT_TRUE(printed.log.empty());
         EXPECT_TRUE(printed.identities.empty()) << "left to the journal";
-        EXPECT_EQ(printed.reasons, result.reasons);
+        EXPECT_TRUE(printed.reasons.empty()) << "kept by the log";
+        ASSERT_EQ(printed.logLines.size(), result.reasons.size());
+        for (std::size_t i = 0; i < result.reasons.size(); ++i) {
+            EXPECT_EQ(printed.logLines.reason(i), result.reasons[i]) << i;
+        }
         EXPECT_EQ(printed.failures, result.failures);
         std::optional<RunRecord> record = ParseRunRecord(test::readFile(journalPath).value());
         ASSERT_TRUE(record);

@@ -178,53 +178,98 @@ TEST(ResultLog, EscapesAreFoundAtEveryPlaceInALongText)
     EXPECT_EQ(out, std::string(64, '\x8d'));
 }
 
-// The run's log kept as lines reads back as the rows it was made from, after its changes in place.
-TEST(ResultLog, RunLogKeepsRowsAsTheirLines)
+// The run's log made from its target rows reads back as the rows written whole would: each row's
+// outcome, a creation time or a whole line that differs, rows left out, and lists out of step.
+TEST(ResultLog, RunLogMakesEachRowsLineFromItsTargetRow)
 {
-    std::vector<LogEntry> rows;
+    const RowTime created = RowTimeFromText("2001/02/03 04:05:06");
+    const RowTime modified = RowTimeFromText("2001/02/03 04:05:07");
+    const RowTime newCreated = RowTimeFromText("2009/01/01 00:00:00");
+    std::vector<FileEntry> targets;
+    std::vector<NewNameEntry> newNames;
+    for (int i = 0; i < 12; ++i) {
+        // Names to escape, a row without times, a folder row (always a rename), a placeholder.
+        const std::string name = (i == 4 ? "a\t\\" : "a") + std::to_string(i);
+        targets.push_back(
+            {i == 7 ? "" : name, i == 3 ? FileEntry::kFolderBytes : 10, i == 5 ? RowTime() : created, modified});
+        newNames.push_back({i == 7 ? "" : "n\n" + std::to_string(i), newCreated, i == 5 ? RowTime() : modified});
+    }
+    const auto expected = [&](std::size_t i, int operation, bool success, int timeMode, const std::string& newPath) {
+        return LogEntry{
+            std::to_string(operation),          operation == 0 ? "COPY  " : operation == 1 ? "RENAME" : "MOVE  ",
+            success ? "     " : "ERROR",        std::to_string(timeMode),
+            "/来\t/" + targets[i].Name,         FormatRowTime(targets[i].Created),
+            FormatRowTime(targets[i].Modified), newPath,
+            FormatRowTime(newNames[i].Created), FormatRowTime(newNames[i].Modified)};
+    };
+    const auto newPath = [&](std::size_t i) { return "/先/" + newNames[i].Name; };
+
     RunLog log;
-    log.setFolders("/来/", "/先/");
-    // Enough rows to fill more than one piece of its text; a few outside the run's folders.
-    for (int i = 0; i < 12000; ++i) {
-        const std::string newPath = (i % 7 == 3 ? "/其/b" : i % 7 == 4 ? "/先" : "/先/b") + std::to_string(i);
-        rows.push_back(sampleRow(i % 3, true, i % 4, (i % 7 == 5 ? "/来a\t" : "/来/a\t") + std::to_string(i), newPath));
-        log.append(FormatLogLine(rows.back()));
+    std::string oldPrefix;
+    AppendEscapedText(oldPrefix, "/来\t/");
+    log.setRows(targets, &newNames, opCopy, oldPrefix, "/先/");
+    std::vector<LogEntry> rows;
+    std::vector<RowFailure> reasons;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        // Row 7 is a placeholder and row 9 was not reached: neither is logged.
+        if (i == 7 || i == 9) {
+            continue;
+        }
+        const bool success = i % 3 != 1;
+        const int timeMode = success ? static_cast<int>(i % 4) : 0;
+        log.setOutcome(i, true, 3);
+        log.setOutcome(i, success, timeMode); // the last outcome counts
+        rows.push_back(expected(i, i == 3 ? 1 : 0, success, timeMode, newPath(i)));
+        reasons.emplace_back();
+        if (!success) {
+            reasons.back().error = std::make_error_code(std::errc::file_exists);
+            log.setReason(i, reasons.back());
+        }
     }
+    // A creation time the destination could not take: the row tells the real one.
+    log.setNewCreatedText(2, "2020/05/05 05:05:05");
+    rows[2].NewCreated = "2020/05/05 05:05:05";
+    // Whole lines, one given twice, and one after a creation time: the last one counts.
+    LogEntry cycled = expected(6, 1, true, 2, "/先/.zenkaru-swap");
+    log.setLine(6, FormatLogLine(expected(6, 1, false, 0, "/先/x")));
+    log.setLine(6, FormatLogLine(cycled));
+    rows[6] = cycled;
+    LogEntry broken = expected(10, 1, false, 0, "/先/b\\c");
+    log.setNewCreatedText(10, "2020/05/05 05:05:05");
+    log.setLine(10, FormatLogLine(broken));
+    rows[8] = broken;
+    reasons[8] = RowFailure{{}, RowState::Exists};
+    log.setReason(10, reasons[8]);
+    // A row that went back when its cycle broke keeps its creation time.
+    log.setNewCreatedText(11, "2021/01/01 00:00:00");
+    log.setOutcome(11, false, 0);
+    rows[9].NewCreated = "2021/01/01 00:00:00";
+    rows[9].ResultText = "ERROR";
+    rows[9].TimeMode = "0";
+    log.finish();
+
     ASSERT_EQ(log.size(), rows.size());
-    for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(log.line(i), FormatLogLine(rows[i])) << i;
-    }
-    EXPECT_EQ(log.entries(), rows);
-
-    log.setOutcome(5, false, 0);
-    rows[5].ResultText = "ERROR";
-    rows[5].TimeMode = "0";
-    log.setOutcome(6, true, 3);
-    rows[6].TimeMode = "3";
-    EXPECT_TRUE(log.failed(5));
-    EXPECT_FALSE(log.failed(6));
-
-    // A longer line in the middle, a shorter one at the end.
-    rows[9].NewPath = "/先/" + std::string(300, 'n');
-    log.replace(9, FormatLogLine(rows[9]));
-    rows.back().NewPath = "/";
-    log.replace(rows.size() - 1, FormatLogLine(rows.back()));
-    EXPECT_EQ(log.entries(), rows);
-
-    log.popBack();
-    rows.pop_back();
-    log.append(FormatLogLine(rows[0]));
-    rows.push_back(rows[0]);
-    log.swap(0, 9);
-    std::swap(rows[0], rows[9]);
-    log.truncate(100);
-    rows.resize(100);
-    EXPECT_EQ(log.entries(), rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(log.line(i), FormatLogLine(rows[i])) << i;
         EXPECT_EQ(log.entry(i), rows[i]) << i;
+        EXPECT_EQ(log.failed(i), rows[i].ResultText == "ERROR") << i;
+        EXPECT_EQ(log.reason(i), reasons[i]) << i;
     }
+    EXPECT_EQ(log.targetOf(8), 10U);
+    EXPECT_EQ(log.entries(), rows);
     EXPECT_EQ(log.takeEntries(), rows);
     EXPECT_TRUE(log.empty());
+
+    // Lists out of step: no new names, every row logged as it was given.
+    RunLog unpaired;
+    unpaired.setRows(targets, nullptr, opRename, "/来/", "/先/");
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        unpaired.setOutcome(i, false, 0);
+    }
+    unpaired.finish();
+    ASSERT_EQ(unpaired.size(), targets.size());
+    std::string line = "1 RENAME ERROR 0 /来/a\\t\\\\4\t2001/02/03 04:05:06\t2001/02/03 04:05:07\t/先/\t\t\r\n";
+    EXPECT_EQ(unpaired.line(4), line);
 }
 
 TEST(ResultLog, ParseReadsBackWhatWasWritten)
