@@ -10,7 +10,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -761,12 +760,6 @@ void printLog(const Output& output, const ConversionResult& result)
 
 int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
 {
-#ifdef M_MMAP_THRESHOLD
-    // A run makes its large lists one after another, freeing each before the next: the allocator's
-    // default would raise this bound to the largest freed and keep those pages, which the next list
-    // does not fill. Held at its first value, each large list goes back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     const Session session = buildSession(line, err);
     const auto [folder, destination] = requireFolders(line);
 
