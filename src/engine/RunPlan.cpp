@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 
+#include "engine/NewNameBuilder.h"
 #include "engine/PlainName.h"
 
 namespace zenkaru {
@@ -12,72 +13,8 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// Rows by one of their names (the old or the new), in an open-addressed table. A slot holds 1 + the
-// row in its low bits (as many as the table has slots) and as much of the top of the name's hash
-// as fits above, so that a probe reads a name only when the hashes agree: the tables are walked on
-// every keystroke, on lists of 100,000 rows, and 4 bytes a slot keep them small. One row per
-// name: the first that was added keeps it.
-class RowTable final
-{
-public:
-    // Empties the table for up to `names` names; the slots' memory is kept from call to call.
-    void reset(std::size_t names)
-    {
-        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
-        m_slots.assign(capacity, kFree);
-        m_mask = capacity - 1;
-        m_rowBits = static_cast<unsigned>(std::countr_zero(capacity));
-        m_rowMask = m_rowBits >= 32 ? ~0U : (1U << m_rowBits) - 1;
-    }
-
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
-
-    // The row added under this name, or kNone.
-    template <typename NameOf> std::uint32_t find(std::string_view name, std::uint64_t hash, NameOf nameOf) const
-    {
-        const std::uint32_t tag = tagOf(hash);
-        for (std::size_t slot = hash & m_mask; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], tag, name, nameOf)) {
-                return rowOf(m_slots[slot]);
-            }
-        }
-        return kNone;
-    }
-
-    // Adds row under its name and returns kNone, unless a row is there already: then that row.
-    template <typename NameOf>
-    std::uint32_t add(std::uint32_t row, std::string_view name, std::uint64_t hash, NameOf nameOf)
-    {
-        const std::uint32_t tag = tagOf(hash);
-        std::size_t slot = hash & m_mask;
-        for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], tag, name, nameOf)) {
-                return rowOf(m_slots[slot]);
-            }
-        }
-        m_slots[slot] = tag | (row + 1U);
-        return kNone;
-    }
-
-private:
-    static constexpr std::uint32_t kFree = 0;
-
-    std::uint32_t tagOf(std::uint64_t hash) const
-    {
-        return m_rowBits >= 32 ? 0 : static_cast<std::uint32_t>((hash >> 32) << m_rowBits);
-    }
-    std::uint32_t rowOf(std::uint32_t slot) const { return (slot & m_rowMask) - 1; }
-    template <typename NameOf>
-    bool agrees(std::uint32_t slot, std::uint32_t tag, std::string_view name, NameOf nameOf) const
-    {
-        return (slot & ~m_rowMask) == tag && nameOf(rowOf(slot)) == name;
-    }
-
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_mask = 0;
-    unsigned m_rowBits = 0;
-    std::uint32_t m_rowMask = 0;
-};
+// Rows by one of their names, the old or the new.
+using RowTable = NameTable;
 
 // How many rows ahead the hash tables are asked to fetch their slot: enough to hide a trip to
 // memory behind the rows between. The hashes of the rows between wait in a ring rather than a
@@ -132,10 +69,8 @@ struct RunPlanner::Tables
     RowTable olds;
 
     RowTable news;
-    std::vector<std::uint32_t> blocker;
     std::vector<std::uint32_t> waiter;
-    std::vector<std::uint8_t> keeps;
-    std::vector<std::uint8_t> placed;
+    std::vector<std::uint8_t> marks; // RowMark bits
 
     bool oldHalfFits(std::uint64_t revision, const void* source, std::size_t count, bool sameFolder) const
     {
@@ -184,12 +119,20 @@ template <typename Rows> void makeOldHalf(const Rows& rows, bool sameFolder, Run
     }
 }
 
+// What the planner knows of a row besides its state, a byte for all.
+enum RowMark : std::uint8_t {
+    kKeeps = 1,  // its new name is its own old name, and it moves away: nothing moves
+    kWaits = 2,  // another row must leave its new name first
+    kPlaced = 4, // it has its steps
+};
+
 // The plan over any list of rows: `rows` tells each row's old and new name, whether it is a
 // placeholder and whether it moves away from its old name. The old half of `t` is taken as it is
-// when `revision` and `source` say the rows are those it was made from.
+// when `revision` and `source` say the rows are those it was made from. Without `withSteps` only
+// the states are made, and the tables the steps need are not.
 template <typename Rows>
 void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool sameFolder, const NameSet& existing,
-              RunPlan& plan, RunPlanner::Tables& t)
+              RunPlan& plan, RunPlanner::Tables& t, bool withSteps = true)
 {
     const std::size_t count = rows.size();
     if (!t.oldHalfFits(revision, source, count, sameFolder)) {
@@ -235,20 +178,20 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
             existing.prefetch(hash);
         }
     };
-    // blocker[i]: the row that must leave row i's new name first; waiter[j] the other way round.
-    std::vector<std::uint32_t>& blocker = t.blocker;
+    // waiter[j]: the row waiting for row j to leave its old name. The row a row waits for is not
+    // kept: it is the row of its new name among the old names.
     std::vector<std::uint32_t>& waiter = t.waiter;
-    std::vector<std::uint8_t>& keeps = t.keeps;
-    blocker.assign(count, kNone);
+    std::vector<std::uint8_t>& marks = t.marks;
     waiter.assign(count, kNone);
-    keeps.assign(count, 0);
+    marks.assign(count, 0);
     // A row that turns out to share its new name with a later row waits for nothing after all.
+    // Duplicates are few: finding the row it waited for again costs less than a table of them.
     const auto unlink = [&](std::uint32_t row) {
-        keeps[row] = 0;
-        if (blocker[row] != kNone) {
-            waiter[blocker[row]] = kNone;
-            blocker[row] = kNone;
+        if ((marks[row] & kWaits) != 0) {
+            const std::string_view newName = rows.newName(row);
+            waiter[t.olds.find(newName, HashName(newName), oldNameOf)] = kNone;
         }
+        marks[row] = 0;
     };
     for (std::size_t i = 0; i < std::min(count, kPrefetchDistance); ++i) {
         prepare(i);
@@ -273,9 +216,9 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         // The row that leaves this row's new name, if any.
         const std::uint32_t from = sameFolder ? t.olds.find(newName, hash, oldNameOf) : kNone;
         if (from == row && rows.movesAway(i)) {
-            keeps[i] = 1;
+            marks[i] = kKeeps;
         } else if (from != kNone && from != row && rows.movesAway(from)) {
-            blocker[i] = from;
+            marks[i] = kWaits;
             waiter[from] = row;
         } else if (from != kNone || existing.contains(newName, hash)) {
             states[i] = RowState::Exists;
@@ -291,17 +234,20 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         }
     }
 
+    plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));
+    if (!withSteps) {
+        return;
+    }
+
     // Chains from the row whose new name is free, each followed by the row waiting for its old name.
     plan.steps.reserve(count);
-    std::vector<std::uint8_t>& placed = t.placed;
-    placed.assign(count, 0);
     for (std::size_t head = 0; head < count; ++head) {
-        if (states[head] != RowState::Ready || blocker[head] != kNone) {
+        if (states[head] != RowState::Ready || (marks[head] & kWaits) != 0) {
             continue;
         }
         for (std::uint32_t i = static_cast<std::uint32_t>(head); i != kNone; i = waiter[i]) {
-            plan.steps.push_back({i, keeps[i] ? StepKind::Keep : StepKind::Convert});
-            placed[i] = 1;
+            plan.steps.push_back({i, (marks[i] & kKeeps) != 0 ? StepKind::Keep : StepKind::Convert});
+            marks[i] |= kPlaced;
         }
     }
     // The first of ".zenkaru-swap", ".zenkaru-swap-1", ... that no entry and no row uses. Hidden, as
@@ -314,7 +260,7 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
     // What is left are cycles: the first row of each steps aside to the temporary name, the others
     // follow it round, and it takes its new name last.
     for (std::size_t first = 0; first < count; ++first) {
-        if (states[first] != RowState::Ready || placed[first]) {
+        if (states[first] != RowState::Ready || (marks[first] & kPlaced) != 0) {
             continue;
         }
         if (plan.temporaryName.empty()) {
@@ -325,15 +271,13 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         }
         const auto row = static_cast<std::uint32_t>(first);
         plan.steps.push_back({row, StepKind::ToTemp});
-        placed[first] = 1;
+        marks[first] |= kPlaced;
         for (std::uint32_t i = waiter[first]; i != first; i = waiter[i]) {
             plan.steps.push_back({i, StepKind::Convert});
-            placed[i] = 1;
+            marks[i] |= kPlaced;
         }
         plan.steps.push_back({row, StepKind::FromTemp});
     }
-
-    plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));
 }
 
 // PlanRow as the planner reads it.
@@ -348,21 +292,28 @@ struct PlanRows
     bool movesAway(std::size_t i) const { return rows[i].movesAway; }
 };
 
+std::string_view nameAt(const std::vector<NewNameEntry>& names, std::size_t i)
+{
+    return names[i].Name;
+}
+
+std::string_view nameAt(const CompactNewNames& names, std::size_t i)
+{
+    return names.name(i);
+}
+
 // The run's lists as the planner reads them, without a copy: this runs on every keystroke.
-struct ConversionRows
+template <typename NewNames> struct ConversionRows
 {
     const std::vector<FileEntry>& targets;
-    const std::vector<NewNameEntry>& newNames;
+    const NewNames& newNames;
     ConversionOperation operation;
     bool inStep;
 
     std::size_t size() const { return targets.size(); }
     std::string_view oldName(std::size_t i) const { return targets[i].Name; }
     // An empty new name is invalid: a row is never given a name meant for another.
-    std::string_view newName(std::size_t i) const
-    {
-        return inStep ? std::string_view(newNames[i].Name) : std::string_view();
-    }
+    std::string_view newName(std::size_t i) const { return inStep ? nameAt(newNames, i) : std::string_view(); }
     bool placeholder(std::size_t i) const { return targets[i].isPlaceholder(); }
     bool movesAway(std::size_t i) const { return operation != opCopy || IsFolderRow(targets[i]); }
 };
@@ -377,8 +328,8 @@ void RunPlanner::planConversion(const std::vector<FileEntry>& targets, std::uint
                                 const std::vector<NewNameEntry>& newNames, ConversionOperation operation,
                                 bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
-    planRows(ConversionRows{targets, newNames, operation, newNames.size() == targets.size()}, targetsRevision, &targets,
-             sameFolder, existing, plan, *m_tables);
+    planRows(ConversionRows<std::vector<NewNameEntry>>{targets, newNames, operation, newNames.size() == targets.size()},
+             targetsRevision, &targets, sameFolder, existing, plan, *m_tables);
 }
 
 void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
@@ -399,6 +350,22 @@ RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<
     RunPlan plan;
     PlanConversion(targets, newNames, operation, sameFolder, existing, plan);
     return plan;
+}
+
+void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames& newNames,
+                    ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan)
+{
+    RunPlanner::Tables tables;
+    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()}, 0,
+             nullptr, sameFolder, existing, plan, tables);
+}
+
+void PlanStates(const std::vector<FileEntry>& targets, const CompactNewNames& newNames, ConversionOperation operation,
+                bool sameFolder, const NameSet& existing, RunPlan& plan)
+{
+    RunPlanner::Tables tables;
+    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()}, 0,
+             nullptr, sameFolder, existing, plan, tables, false);
 }
 
 } // namespace zenkaru

@@ -90,6 +90,18 @@ void PlanConversion(const std::vector<FileEntry>& targets, const std::vector<New
 RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
                        ConversionOperation operation, bool sameFolder, const NameSet& existing);
 
+class CompactNewNames;
+
+// The same with the new names held compactly.
+void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames& newNames,
+                    ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan);
+
+// The states and conflicts PlanConversion finds, without the run's order: `plan.steps` and its
+// temporary name stay empty, and the tables that only the order needs are never made. For a
+// command that only tells what would become of each row.
+void PlanStates(const std::vector<FileEntry>& targets, const CompactNewNames& newNames, ConversionOperation operation,
+                bool sameFolder, const NameSet& existing, RunPlan& plan);
+
 // PlanConversion over and over, as a window replans on every keystroke: the tables are kept
 // between calls, and what comes of the old names alone (their checks and their table) is kept for
 // as long as the target list's revision stays the same.

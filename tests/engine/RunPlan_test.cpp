@@ -12,6 +12,8 @@
 
 #include "support/Rows.h"
 
+#include "engine/NewNameBuilder.h"
+
 namespace zenkaru {
 namespace {
 
@@ -34,6 +36,29 @@ struct PlanCase
     std::string steps;              // "old>new" per step, "~" the temporary name, "=name" a kept row
     std::string temporaryName = {};
 };
+
+// The same new names held compactly: made by mode 5, which keeps every name as it is, from rows
+// that have them as their names.
+CompactNewNames compactOf(const std::vector<NewNameEntry>& newNames)
+{
+    std::vector<FileEntry> asTargets;
+    for (const NewNameEntry& entry : newNames) {
+        asTargets.push_back(test::fileRow(entry.Name, 1024));
+    }
+    ConversionSettings settings;
+    settings.rdgpMode = 5;
+    CompactNewNames compact;
+    EXPECT_FALSE(MakeNewNameList(asTargets, settings, ExtraSettings{}, 0.0, 0.0, NameDates{}, compact));
+    return compact;
+}
+
+// What PlanStates makes of the rows of a plan.
+RunPlan withoutOrder(RunPlan plan)
+{
+    plan.steps.clear();
+    plan.temporaryName.clear();
+    return plan;
+}
 
 struct Planned
 {
@@ -62,6 +87,11 @@ Planned plan(const PlanCase& c)
     }
     Planned planned;
     planned.plan = PlanConversion(targets, newNames, c.operation, c.sameFolder, NameSet(existing));
+    RunPlan ofCompact;
+    PlanConversion(targets, compactOf(newNames), c.operation, c.sameFolder, NameSet(existing), ofCompact);
+    EXPECT_EQ(ofCompact, planned.plan) << c.what << ": the new names held compactly";
+    PlanStates(targets, compactOf(newNames), c.operation, c.sameFolder, NameSet(existing), ofCompact);
+    EXPECT_EQ(ofCompact, withoutOrder(planned.plan)) << c.what << ": the states alone";
     for (const RowState state : planned.plan.states) {
         planned.codes.emplace_back(RowStateCode(state));
     }
@@ -322,6 +352,11 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
         }
         const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
         SCOPED_TRACE("round " + std::to_string(round));
+        RunPlan planOfCompact;
+        PlanConversion(targets, compactOf(newNames), operation, true, NameSet(present), planOfCompact);
+        ASSERT_EQ(planOfCompact, plan);
+        PlanStates(targets, compactOf(newNames), operation, true, NameSet(present), planOfCompact);
+        ASSERT_EQ(planOfCompact, withoutOrder(plan));
         cycles += plan.temporaryName.empty() ? 0 : 1;
         conflicts += plan.conflicts > 0 ? 1 : 0;
 
