@@ -214,7 +214,7 @@ public:
 
     EntryRows& writer(std::size_t /*chunk*/) { return *this; }
     void splitInto(std::size_t /*chunks*/) {}
-    void joinChunks() {}
+    void finish() {}
     void clear() { m_list.clear(); }
 
     void put(std::size_t i, const Pieces& pieces, const FileEntry& target, const RowDates* row, const RowRules& rules)
@@ -321,8 +321,15 @@ struct CompactNewNamesAccess
             return Writer(m_chunks[chunk].bytes, m_chunks[chunk].ends, m_list);
         }
         void splitInto(std::size_t chunks) { m_chunks.resize(chunks); }
-        void joinChunks()
+        void finish()
         {
+            if (m_chunks.empty()) {
+                // What the first name told beyond the names' length is left to the work that follows.
+                if (m_list.m_bytes.capacity() - m_list.m_bytes.size() > m_list.m_bytes.size() / 32) {
+                    m_list.m_bytes.shrink_to_fit();
+                }
+                return;
+            }
             std::size_t bytes = 0;
             for (const Chunk& chunk : m_chunks) {
                 bytes += chunk.bytes.size();
@@ -564,14 +571,13 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         } else if (theirs) {
             error = theirs->second;
         }
-        if (!error) {
-            out.joinChunks();
-        }
     } else {
         error = buildRows(targets, settings, pattern, stems, dates, takenTimes, out.writer(0), 0, count);
     }
     if (error) {
         out.clear();
+    } else {
+        out.finish();
     }
     return error;
 }
