@@ -178,12 +178,14 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
             existing.prefetch(hash);
         }
     };
-    // waiter[j]: the row waiting for row j to leave its old name. The row a row waits for is not
-    // kept: it is the row of its new name among the old names.
+    // waiter[j]: the row waiting for row j to leave its old name, made when the first row waits: most
+    // lists have no chains. The row a row waits for is not kept: it is the row of its new name
+    // among the old names.
     std::vector<std::uint32_t>& waiter = t.waiter;
     std::vector<std::uint8_t>& marks = t.marks;
-    waiter.assign(count, kNone);
+    waiter.clear();
     marks.assign(count, 0);
+    const auto waiterOf = [&](std::uint32_t row) { return waiter.empty() ? kNone : waiter[row]; };
     // A row that turns out to share its new name with a later row waits for nothing after all.
     // Duplicates are few: finding the row it waited for again costs less than a table of them.
     const auto unlink = [&](std::uint32_t row) {
@@ -219,13 +221,16 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
             marks[i] = kKeeps;
         } else if (from != kNone && from != row && rows.movesAway(from)) {
             marks[i] = kWaits;
+            if (waiter.empty()) {
+                waiter.assign(count, kNone);
+            }
             waiter[from] = row;
         } else if (from != kNone || existing.contains(newName, hash)) {
             states[i] = RowState::Exists;
         }
     }
     // A row in conflict stays where it is, and so does the row that waits for its name, and so on.
-    for (std::size_t j = 0; j < count; ++j) {
+    for (std::size_t j = 0; j < count && !waiter.empty(); ++j) {
         if (!IsConflict(states[j])) {
             continue;
         }
@@ -245,7 +250,7 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         if (states[head] != RowState::Ready || (marks[head] & kWaits) != 0) {
             continue;
         }
-        for (std::uint32_t i = static_cast<std::uint32_t>(head); i != kNone; i = waiter[i]) {
+        for (std::uint32_t i = static_cast<std::uint32_t>(head); i != kNone; i = waiterOf(i)) {
             plan.steps.push_back({i, (marks[i] & kKeeps) != 0 ? StepKind::Keep : StepKind::Convert});
             marks[i] |= kPlaced;
         }
