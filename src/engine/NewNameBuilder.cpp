@@ -160,21 +160,25 @@ public:
     }
     void joinInto(std::string& name) const
     {
-        name.clear();
-        appendTo(name);
+        name.resize(m_length);
+        copyInto(name.data());
     }
     void appendTo(std::string& text) const
     {
         const std::size_t at = text.size();
         text.resize(at + m_length);
-        char* out = text.data() + at;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            out = copyPiece(out, m_data[i], m_size[i]);
-        }
+        copyInto(text.data() + at);
     }
     std::size_t length() const { return m_length; }
 
 private:
+    void copyInto(char* out) const
+    {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            out = copyPiece(out, m_data[i], m_size[i]);
+        }
+    }
+
     static constexpr std::size_t kMaxPieces = 12;
     const char* m_data[kMaxPieces];
     std::size_t m_size[kMaxPieces];
