@@ -402,22 +402,13 @@ struct Preview
 
 // The names a new name may collide with. In the rows' own folder the planner finds the rows' old
 // names among the rows themselves, so only the entries that are no row are kept: the folder's
-// names are not held twice. The rows are found by a table of their indices, not a copy of their names.
-NameSet destinationNames(const std::string& destination, const std::vector<FileEntry>* rows)
+// names are not held twice. The rows are those `planner` has prepared.
+NameSet destinationNames(const std::string& destination, const std::vector<FileEntry>* rows,
+                         const RunPlanner& planner)
 {
-    NameTable rowNames;
-    const auto nameOf = [rows](std::uint32_t row) { return std::string_view((*rows)[row].Name); };
-    rowNames.reset(rows != nullptr ? rows->size() : 0);
-    if (rows != nullptr) {
-        for (std::size_t i = 0; i < rows->size(); ++i) {
-            if (IsPlainName((*rows)[i].Name)) {
-                rowNames.add(static_cast<std::uint32_t>(i), (*rows)[i].Name, HashName((*rows)[i].Name), nameOf);
-            }
-        }
-    }
     NameSet names;
     if (const std::error_code error = ListFolderNames(destination, [&](std::string_view name) {
-            if (rows == nullptr || rowNames.find(name, HashName(name), nameOf) == NameTable::kNone) {
+            if (rows == nullptr || !planner.isOldName(*rows, name)) {
                 names.add(name);
             }
         })) {
@@ -429,23 +420,28 @@ NameSet destinationNames(const std::string& destination, const std::vector<FileE
 Preview makePreview(const CommandLine& line, const Session& session)
 {
     const auto [folder, destination] = requireFolders(line);
+    const bool sameFolder = destination == folder;
     Preview preview;
+    // One table of the rows' old names serves the destination's names and the plan.
+    RunPlanner planner;
+    constexpr std::uint64_t kRevision = 1;
     {
         DatedTargets targets = datedTargetRows(line, session);
+        preview.targets = std::move(targets.rows);
         const NameDates dates{targets.dates.empty() ? nullptr : &targets.dates, line.dateFormat.value_or("yyyymmdd"),
                               0};
         const NewTimes times = appliedTimes(session);
         if (const std::optional<PatternError> error =
-                MakeNewNameList(targets.rows, session.settings, session.extra, times.newCreationTime,
+                MakeNewNameList(preview.targets, session.settings, session.extra, times.newCreationTime,
                                 times.newModificationTime, dates, preview.newNames)) {
             throw CommandError{PatternErrorText(*error)};
         }
-        preview.targets = std::move(targets.rows);
     }
-    const bool sameFolder = destination == folder;
-    const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr);
-    PlanStates(preview.targets, preview.newNames, ChooseOperation(session.settings.ckboxDelete, folder, destination),
-               sameFolder, existing, preview.plan);
+    planner.prepareOldNames(preview.targets, kRevision, sameFolder);
+    const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr, planner);
+    planner.planStates(preview.targets, kRevision, preview.newNames,
+                       ChooseOperation(session.settings.ckboxDelete, folder, destination), sameFolder, existing,
+                       preview.plan);
     return preview;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,76 +59,6 @@ private:
     std::vector<std::uint32_t> m_slots;
     std::size_t m_mask = 0;
     unsigned m_indexBits = 0;
-};
-
-// Rows of a list by their names, which the list holds: `nameOf(row)` gives a row's name. An
-// open-addressed table whose slot holds 1 + the row in its low bits (as many as the table has
-// slots) and as much of the top of the name's hash as fits above, so that a probe reads a name
-// only when the hashes agree: the planner's tables are walked on every keystroke, on lists of
-// 100,000 rows, and 4 bytes a slot keep them small. One row per name: the first that was added
-// keeps it.
-class NameTable final
-{
-public:
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-
-    // Empties the table for up to `names` names; the slots' memory is kept from call to call.
-    void reset(std::size_t names)
-    {
-        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
-        m_slots.assign(capacity, kFree);
-        m_mask = capacity - 1;
-        m_rowBits = static_cast<unsigned>(std::countr_zero(capacity));
-        m_rowMask = m_rowBits >= 32 ? ~0U : (1U << m_rowBits) - 1;
-    }
-
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
-
-    // The row added under this name, or kNone.
-    template <typename NameOf> std::uint32_t find(std::string_view name, std::uint64_t hash, NameOf nameOf) const
-    {
-        const std::uint32_t tag = tagOf(hash);
-        for (std::size_t slot = hash & m_mask; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], tag, name, nameOf)) {
-                return rowOf(m_slots[slot]);
-            }
-        }
-        return kNone;
-    }
-
-    // Adds row under its name and returns kNone, unless a row is there already: then that row.
-    template <typename NameOf>
-    std::uint32_t add(std::uint32_t row, std::string_view name, std::uint64_t hash, NameOf nameOf)
-    {
-        const std::uint32_t tag = tagOf(hash);
-        std::size_t slot = hash & m_mask;
-        for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
-            if (agrees(m_slots[slot], tag, name, nameOf)) {
-                return rowOf(m_slots[slot]);
-            }
-        }
-        m_slots[slot] = tag | (row + 1U);
-        return kNone;
-    }
-
-private:
-    static constexpr std::uint32_t kFree = 0;
-
-    std::uint32_t tagOf(std::uint64_t hash) const
-    {
-        return m_rowBits >= 32 ? 0 : static_cast<std::uint32_t>((hash >> 32) << m_rowBits);
-    }
-    std::uint32_t rowOf(std::uint32_t slot) const { return (slot & m_rowMask) - 1; }
-    template <typename NameOf>
-    bool agrees(std::uint32_t slot, std::uint32_t tag, std::string_view name, NameOf nameOf) const
-    {
-        return (slot & ~m_rowMask) == tag && nameOf(rowOf(slot)) == name;
-    }
-
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_mask = 0;
-    unsigned m_rowBits = 0;
-    std::uint32_t m_rowMask = 0;
 };
 
 } // namespace zenkaru

@@ -13,8 +13,72 @@ namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// Rows by one of their names, the old or the new.
-using RowTable = NameTable;
+// Rows by one of their names (the old or the new), in an open-addressed table. A slot holds 1 + the
+// row in its low bits (as many as the table has slots) and as much of the top of the name's hash
+// as fits above, so that a probe reads a name only when the hashes agree: the tables are walked on
+// every keystroke, on lists of 100,000 rows, and 4 bytes a slot keep them small. One row per
+// name: the first that was added keeps it.
+class RowTable final
+{
+public:
+    // Empties the table for up to `names` names; the slots' memory is kept from call to call.
+    void reset(std::size_t names)
+    {
+        const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, names * 2));
+        m_slots.assign(capacity, kFree);
+        m_mask = capacity - 1;
+        m_rowBits = static_cast<unsigned>(std::countr_zero(capacity));
+        m_rowMask = m_rowBits >= 32 ? ~0U : (1U << m_rowBits) - 1;
+    }
+
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    // The row added under this name, or kNone.
+    template <typename NameOf> std::uint32_t find(std::string_view name, std::uint64_t hash, NameOf nameOf) const
+    {
+        const std::uint32_t tag = tagOf(hash);
+        for (std::size_t slot = hash & m_mask; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
+            if (agrees(m_slots[slot], tag, name, nameOf)) {
+                return rowOf(m_slots[slot]);
+            }
+        }
+        return kNone;
+    }
+
+    // Adds row under its name and returns kNone, unless a row is there already: then that row.
+    template <typename NameOf>
+    std::uint32_t add(std::uint32_t row, std::string_view name, std::uint64_t hash, NameOf nameOf)
+    {
+        const std::uint32_t tag = tagOf(hash);
+        std::size_t slot = hash & m_mask;
+        for (; m_slots[slot] != kFree; slot = (slot + 1) & m_mask) {
+            if (agrees(m_slots[slot], tag, name, nameOf)) {
+                return rowOf(m_slots[slot]);
+            }
+        }
+        m_slots[slot] = tag | (row + 1U);
+        return kNone;
+    }
+
+private:
+    static constexpr std::uint32_t kFree = 0;
+
+    std::uint32_t tagOf(std::uint64_t hash) const
+    {
+        return m_rowBits >= 32 ? 0 : static_cast<std::uint32_t>((hash >> 32) << m_rowBits);
+    }
+    std::uint32_t rowOf(std::uint32_t slot) const { return (slot & m_rowMask) - 1; }
+    template <typename NameOf>
+    bool agrees(std::uint32_t slot, std::uint32_t tag, std::string_view name, NameOf nameOf) const
+    {
+        return (slot & ~m_rowMask) == tag && nameOf(rowOf(slot)) == name;
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    std::size_t m_mask = 0;
+    unsigned m_rowBits = 0;
+    std::uint32_t m_rowMask = 0;
+};
 
 // How many rows ahead the hash tables are asked to fetch their slot: enough to hide a trip to
 // memory behind the rows between. The hashes of the rows between wait in a ring rather than a
@@ -119,6 +183,20 @@ template <typename Rows> void makeOldHalf(const Rows& rows, bool sameFolder, Run
     }
 }
 
+// The old half of `t` for `rows`, made unless it was made from them already.
+template <typename Rows>
+void takeOldHalf(const Rows& rows, std::uint64_t revision, const void* source, bool sameFolder, RunPlanner::Tables& t)
+{
+    if (!t.oldHalfFits(revision, source, rows.size(), sameFolder)) {
+        t.oldRevision = 0;
+        makeOldHalf(rows, sameFolder, t);
+        t.oldRevision = revision;
+        t.oldSource = source;
+        t.oldCount = rows.size();
+        t.oldSameFolder = sameFolder;
+    }
+}
+
 // What the planner knows of a row besides its state, a byte for all.
 enum RowMark : std::uint8_t {
     kKeeps = 1,  // its new name is its own old name, and it moves away: nothing moves
@@ -135,14 +213,7 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
               RunPlan& plan, RunPlanner::Tables& t, bool withSteps = true)
 {
     const std::size_t count = rows.size();
-    if (!t.oldHalfFits(revision, source, count, sameFolder)) {
-        t.oldRevision = 0;
-        makeOldHalf(rows, sameFolder, t);
-        t.oldRevision = revision;
-        t.oldSource = source;
-        t.oldCount = count;
-        t.oldSameFolder = sameFolder;
-    }
+    takeOldHalf(rows, revision, source, sameFolder, t);
     const auto oldNameOf = [&rows](std::uint32_t row) { return rows.oldName(row); };
     const auto newNameOf = [&rows](std::uint32_t row) { return rows.newName(row); };
 
@@ -337,6 +408,32 @@ void RunPlanner::planConversion(const std::vector<FileEntry>& targets, std::uint
              targetsRevision, &targets, sameFolder, existing, plan, *m_tables);
 }
 
+void RunPlanner::prepareOldNames(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision, bool sameFolder)
+{
+    // The old half reads the old names alone.
+    const std::vector<NewNameEntry> noNewNames;
+    takeOldHalf(ConversionRows<std::vector<NewNameEntry>>{targets, noNewNames, opRename, false}, targetsRevision,
+                &targets, sameFolder, *m_tables);
+}
+
+bool RunPlanner::isOldName(const std::vector<FileEntry>& targets, std::string_view name) const
+{
+    const Tables& t = *m_tables;
+    if (t.oldRevision == 0 || t.oldSource != &targets || t.oldCount != targets.size() || !t.oldSameFolder) {
+        return false;
+    }
+    const auto oldNameOf = [&targets](std::uint32_t row) { return std::string_view(targets[row].Name); };
+    return t.olds.find(name, HashName(name), oldNameOf) != kNone;
+}
+
+void RunPlanner::planStates(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
+                            const CompactNewNames& newNames, ConversionOperation operation, bool sameFolder,
+                            const NameSet& existing, RunPlan& plan)
+{
+    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()},
+             targetsRevision, &targets, sameFolder, existing, plan, *m_tables, false);
+}
+
 void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
     RunPlanner::Tables tables;
@@ -368,9 +465,7 @@ void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames
 void PlanStates(const std::vector<FileEntry>& targets, const CompactNewNames& newNames, ConversionOperation operation,
                 bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
-    RunPlanner::Tables tables;
-    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()}, 0,
-             nullptr, sameFolder, existing, plan, tables, false);
+    RunPlanner().planStates(targets, 0, newNames, operation, sameFolder, existing, plan);
 }
 
 } // namespace zenkaru

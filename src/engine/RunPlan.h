@@ -65,6 +65,8 @@ struct RunPlan
     bool operator==(const RunPlan&) const = default;
 };
 
+class CompactNewNames;
+
 // One row as the planner sees it.
 struct PlanRow
 {
@@ -89,8 +91,6 @@ void PlanConversion(const std::vector<FileEntry>& targets, const std::vector<New
                     ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan);
 RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
                        ConversionOperation operation, bool sameFolder, const NameSet& existing);
-
-class CompactNewNames;
 
 // The same with the new names held compactly.
 void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames& newNames,
@@ -118,6 +118,17 @@ public:
     void planConversion(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
                         const std::vector<NewNameEntry>& newNames, ConversionOperation operation, bool sameFolder,
                         const NameSet& existing, RunPlan& plan);
+
+    // What comes of the old names alone, made ahead of the plan of the same rows and revision (not
+    // 0), which then takes it as it is.
+    void prepareOldNames(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision, bool sameFolder);
+    // Whether `name` is a row's old name, for the rows prepared or planned last in their own folder
+    // with a known revision; false for any other rows.
+    bool isOldName(const std::vector<FileEntry>& targets, std::string_view name) const;
+    // As PlanStates.
+    void planStates(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
+                    const CompactNewNames& newNames, ConversionOperation operation, bool sameFolder,
+                    const NameSet& existing, RunPlan& plan);
 
     struct Tables;
 

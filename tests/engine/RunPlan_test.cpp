@@ -480,6 +480,39 @@ TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
     }
 }
 
+// The old names made ahead of the plan tell which names are the rows' own, only for the rows they
+// were made from in their own folder, and the plan that takes them is the plan without them.
+TEST(RunPlanner, OldNamesMadeAheadServeTheirRowsAlone)
+{
+    const std::vector<FileEntry> targets = {test::fileRow("a", 1024), test::fileRow("b", 1024), {},
+                                            test::fileRow("c/d", 1024), test::folderRow("e")};
+    const std::vector<FileEntry> copy = targets;
+    const NameSet existing({"x"});
+    for (const bool sameFolder : {true, false}) {
+        RunPlanner planner;
+        EXPECT_FALSE(planner.isOldName(targets, "a")) << "nothing made yet";
+        planner.prepareOldNames(targets, 3, sameFolder);
+        for (const char* name : {"a", "b", "e"}) {
+            EXPECT_EQ(planner.isOldName(targets, name), sameFolder) << name;
+            EXPECT_FALSE(planner.isOldName(copy, name)) << name << ": other rows";
+        }
+        for (const char* name : {"", "c/d", "x", "A", "ab"}) {
+            EXPECT_FALSE(planner.isOldName(targets, name)) << name;
+        }
+        for (const std::vector<std::string>& names :
+             {std::vector<std::string>{"b", "a", "p", "q", "r"}, std::vector<std::string>{"x", "x", "a", "q", "b"}}) {
+            std::vector<NewNameEntry> newNames;
+            for (const std::string& name : names) {
+                newNames.push_back(test::newNameRow(name));
+            }
+            RunPlan plan;
+            planner.planStates(targets, 3, compactOf(newNames), opRename, sameFolder, existing, plan);
+            EXPECT_EQ(plan, withoutOrder(PlanConversion(targets, newNames, opRename, sameFolder, existing)))
+                << names[0] << ", same folder " << sameFolder;
+        }
+    }
+}
+
 TEST(NameSet, FindsEveryNameAndNoOther)
 {
     std::vector<std::string> names;
