@@ -428,30 +428,24 @@ std::vector<NewNameEntry> newNameList(const DatedTargets& targets, const Command
     return names;
 }
 
-// The targets, their new names and what becomes of each, as the run would plan them.
+// The targets, their new names and what becomes of each, as the run would plan them (the run's
+// order is not made). The new names are held compactly: a preview only reads them.
 struct Preview
 {
     std::vector<FileEntry> targets;
-    std::vector<NewNameEntry> newNames;
+    CompactNewNames newNames;
     RunPlan plan;
 };
 
 // The names a new name may collide with. In the rows' own folder the planner finds the rows' old
 // names among the rows themselves, so only the entries that are no row are kept: the folder's
-// names are not held twice.
-NameSet destinationNames(const std::string& destination, const std::vector<FileEntry>* rows)
+// names are not held twice. The rows are those `planner` has prepared.
+NameSet destinationNames(const std::string& destination, const std::vector<FileEntry>* rows,
+                         const RunPlanner& planner)
 {
-    NameSet rowNames;
-    if (rows != nullptr) {
-        for (const FileEntry& row : *rows) {
-            if (IsPlainName(row.Name)) {
-                rowNames.add(row.Name);
-            }
-        }
-    }
     NameSet names;
     if (const std::error_code error = ListFolderNames(destination, [&](std::string_view name) {
-            if (!rowNames.contains(name)) {
+            if (rows == nullptr || !planner.isOldName(*rows, name)) {
                 names.add(name);
             }
         })) {
@@ -463,15 +457,28 @@ NameSet destinationNames(const std::string& destination, const std::vector<FileE
 Preview makePreview(const CommandLine& line, const Session& session)
 {
     const auto [folder, destination] = requireFolders(line);
-    Preview preview;
-    DatedTargets targets = datedTargetRows(line, session);
-    preview.newNames = newNameList(targets, line, session, appliedTimes(session));
-    preview.targets = std::move(targets.rows);
     const bool sameFolder = destination == folder;
-    const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr);
-    PlanConversion(preview.targets, preview.newNames,
-                   ChooseOperation(session.settings.ckboxDelete, folder, destination), sameFolder, existing,
-                   preview.plan);
+    Preview preview;
+    // One table of the rows' old names serves the destination's names and the plan.
+    RunPlanner planner;
+    constexpr std::uint64_t kRevision = 1;
+    {
+        DatedTargets targets = datedTargetRows(line, session);
+        preview.targets = std::move(targets.rows);
+        const NameDates dates{targets.dates.empty() ? nullptr : &targets.dates, line.dateFormat.value_or("yyyymmdd"),
+                              0};
+        const NewTimes times = appliedTimes(session);
+        if (const std::optional<PatternError> error =
+                MakeNewNameList(preview.targets, session.settings, session.extra, times.newCreationTime,
+                                times.newModificationTime, dates, preview.newNames)) {
+            throw CommandError{PatternErrorText(*error)};
+        }
+    }
+    planner.prepareOldNames(preview.targets, kRevision, sameFolder);
+    const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr, planner);
+    planner.planStates(preview.targets, kRevision, preview.newNames,
+                       ChooseOperation(session.settings.ckboxDelete, folder, destination), sameFolder, existing,
+                       preview.plan);
     return preview;
 }
 
@@ -528,12 +535,18 @@ int listCommand(const CommandLine& line, const Output& output, std::ostream& err
 }
 
 // The rows whose shooting date could not be read, said apart from the records.
-void reportTakenFallbacks(const std::vector<NewNameEntry>& names, std::ostream& err)
+void reportTakenFallbacks(std::size_t count, std::ostream& err)
 {
-    const auto count = std::count_if(names.begin(), names.end(), [](const NewNameEntry& e) { return e.takenFallback; });
     if (count > 0) {
         err << "撮影日時を読めないため更新日時を使った行: " << count << " 件\n";
     }
+}
+
+void reportTakenFallbacks(const std::vector<NewNameEntry>& names, std::ostream& err)
+{
+    reportTakenFallbacks(static_cast<std::size_t>(std::count_if(names.begin(), names.end(),
+                                                                [](const NewNameEntry& e) { return e.takenFallback; })),
+                         err);
 }
 
 int previewCommand(const CommandLine& line, const Output& output, std::ostream& err)
@@ -541,17 +554,19 @@ int previewCommand(const CommandLine& line, const Output& output, std::ostream& 
     const Preview preview = makePreview(line, buildSession(line, err));
     const bool shown = output.terminal && output.recordEnd == '\n';
     std::string buffer;
+    std::size_t fallbacks = 0;
     for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
-        const NewNameEntry& row = preview.newNames[i];
-        AppendShownText(buffer, row.Name, shown);
-        appendTimes(buffer, row.Created, row.Modified);
+        const FileEntry& target = preview.targets[i];
+        AppendShownText(buffer, preview.newNames.name(i), shown);
+        appendTimes(buffer, preview.newNames.created(i, target), preview.newNames.modified(i, target));
         buffer += '\t';
         buffer += RowStateCode(preview.plan.states[i]);
         buffer += output.recordEnd;
         printWhenFull(buffer, output);
+        fallbacks += preview.newNames.takenFallback(i) ? 1 : 0;
     }
     output.out << buffer;
-    reportTakenFallbacks(preview.newNames, err);
+    reportTakenFallbacks(fallbacks, err);
     return preview.plan.conflicts == 0 ? kExitDone : kExitSomeFailed;
 }
 
@@ -562,7 +577,7 @@ int checkCommand(const CommandLine& line, const Output& output, std::ostream& er
     for (std::size_t i = 0; i < preview.newNames.size(); ++i) {
         if (IsConflict(preview.plan.states[i])) {
             std::string newName;
-            AppendShownText(newName, preview.newNames[i].Name, output.terminal && output.recordEnd == '\n');
+            AppendShownText(newName, preview.newNames.name(i), output.terminal && output.recordEnd == '\n');
             printRecord(buffer, output, preview.targets[i].Name, {newName, RowStateCode(preview.plan.states[i])});
         }
     }

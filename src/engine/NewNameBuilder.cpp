@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -159,13 +161,24 @@ public:
     void joinInto(std::string& name) const
     {
         name.resize(m_length);
-        char* out = name.data();
+        copyInto(name.data());
+    }
+    void appendTo(std::string& text) const
+    {
+        const std::size_t at = text.size();
+        text.resize(at + m_length);
+        copyInto(text.data() + at);
+    }
+    std::size_t length() const { return m_length; }
+
+private:
+    void copyInto(char* out) const
+    {
         for (std::size_t i = 0; i < m_count; ++i) {
             out = copyPiece(out, m_data[i], m_size[i]);
         }
     }
 
-private:
     static constexpr std::size_t kMaxPieces = 12;
     const char* m_data[kMaxPieces];
     std::size_t m_size[kMaxPieces];
@@ -173,14 +186,188 @@ private:
     std::size_t m_length = 0;
 };
 
-// Rows first to last of the rebuild, into a list of the targets' length; rows before keptRows keep
-// their times. `pattern`, when given, is mode 3's regular expression, matched against `stems`; a
-// match that fails stops it.
+// The dates of the rows, when they came in, one per row.
+const std::vector<RowDates>* rowDatesOf(const std::vector<FileEntry>& targets, const NameDates* dates)
+{
+    return dates != nullptr && dates->rows != nullptr && dates->rows->size() == targets.size() ? dates->rows : nullptr;
+}
+
+// What a row's times and its mark come from, as the rebuild's tokens and options decide.
+struct RowRules
+{
+    bool timesTaken = false; // both times are the row's shooting date
+    bool usesTaken = false;  // the name or the times use the shooting date
+};
+
+// Rows into a list of NewNameEntry of the targets' length, overwritten in place; rows before
+// keptRows keep their times. Rows are written by index, so two threads may share it.
+class EntryRows final
+{
+public:
+    EntryRows(std::vector<NewNameEntry>& list, const ConversionSettings& settings, DateTime newCreationTime,
+              DateTime newModificationTime, std::size_t keptRows)
+        : m_list(list), m_keptRows(keptRows)
+    {
+        if (settings.ckboxCTime) {
+            m_created = RowTime::fromDateTime(newCreationTime);
+        }
+        if (settings.ckboxUTime) {
+            m_modified = RowTime::fromDateTime(newModificationTime);
+        }
+    }
+
+    EntryRows& writer(std::size_t /*chunk*/) { return *this; }
+    void splitInto(std::size_t /*chunks*/) {}
+    void finish() {}
+    void clear() { m_list.clear(); }
+
+    void put(std::size_t i, const Pieces& pieces, const FileEntry& target, const RowDates* row, const RowRules& rules)
+    {
+        NewNameEntry& entry = m_list[i];
+        pieces.joinInto(entry.Name);
+        if (i >= m_keptRows) {
+            entry.Created = m_created.value_or(target.Created);
+            entry.Modified = m_modified.value_or(target.Modified);
+        }
+        entry.takenFallback = false;
+        if (row != nullptr) {
+            if (rules.timesTaken && i >= m_keptRows) {
+                entry.Created = RowTime::fromDateTime(row->taken);
+                entry.Modified = entry.Created;
+            }
+            entry.takenFallback = rules.usesTaken && !row->takenRead && !target.isPlaceholder();
+        }
+    }
+
+private:
+    std::vector<NewNameEntry>& m_list;
+    std::size_t m_keptRows;
+    std::optional<RowTime> m_created;
+    std::optional<RowTime> m_modified;
+};
+
+} // namespace
+
+// The compact list as the rebuild fills it.
+struct CompactNewNamesAccess
+{
+    // Rows appended end to end. The rows' times and marks go by index into the list's own arrays,
+    // which two threads may share.
+    class Writer final
+    {
+    public:
+        Writer(std::string& bytes, std::vector<std::uint32_t>& ends, CompactNewNames& list)
+            : m_bytes(bytes), m_ends(ends), m_list(list)
+        {
+        }
+
+        void put(std::size_t i, const Pieces& pieces, const FileEntry& target, const RowDates* row,
+                 const RowRules& rules)
+        {
+            if (m_ends.empty()) {
+                // Names of one list are mostly of one length: the first tells the buffer's size.
+                m_bytes.reserve(m_ends.capacity() * (pieces.length() + pieces.length() / 4 + 1));
+            }
+            pieces.appendTo(m_bytes);
+            if (m_bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+                throw std::length_error("CompactNewNames: too many name bytes");
+            }
+            m_ends.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+            if (row != nullptr) {
+                if (rules.timesTaken) {
+                    m_list.m_taken[i] = RowTime::fromDateTime(row->taken);
+                }
+                m_list.m_fallbacks[i] = rules.usesTaken && !row->takenRead && !target.isPlaceholder() ? 1 : 0;
+            }
+        }
+
+    private:
+        std::string& m_bytes;
+        std::vector<std::uint32_t>& m_ends;
+        CompactNewNames& m_list;
+    };
+
+    // A list matched by two threads is made in chunks of its own, joined in order at the end.
+    struct Chunk
+    {
+        std::string bytes;
+        std::vector<std::uint32_t> ends;
+    };
+
+    class Rows final
+    {
+    public:
+        Rows(CompactNewNames& list, std::size_t count, const ConversionSettings& settings, DateTime newCreationTime,
+             DateTime newModificationTime, bool withDates, bool takenTimes)
+            : m_list(list)
+        {
+            m_list.clear();
+            m_list.m_ends.reserve(count);
+            if (settings.ckboxCTime) {
+                m_list.m_created = RowTime::fromDateTime(newCreationTime);
+            }
+            if (settings.ckboxUTime) {
+                m_list.m_modified = RowTime::fromDateTime(newModificationTime);
+            }
+            if (withDates) {
+                m_list.m_fallbacks.assign(count, 0);
+                if (takenTimes) {
+                    m_list.m_taken.assign(count, RowTime());
+                }
+            }
+        }
+
+        Writer writer(std::size_t chunk)
+        {
+            if (m_chunks.empty()) {
+                return Writer(m_list.m_bytes, m_list.m_ends, m_list);
+            }
+            return Writer(m_chunks[chunk].bytes, m_chunks[chunk].ends, m_list);
+        }
+        void splitInto(std::size_t chunks) { m_chunks.resize(chunks); }
+        void finish()
+        {
+            if (m_chunks.empty()) {
+                // What the first name told beyond the names' length is left to the work that follows.
+                if (m_list.m_bytes.capacity() - m_list.m_bytes.size() > m_list.m_bytes.size() / 32) {
+                    m_list.m_bytes.shrink_to_fit();
+                }
+                return;
+            }
+            std::size_t bytes = 0;
+            for (const Chunk& chunk : m_chunks) {
+                bytes += chunk.bytes.size();
+            }
+            if (bytes > std::numeric_limits<std::uint32_t>::max()) {
+                throw std::length_error("CompactNewNames: too many name bytes");
+            }
+            m_list.m_bytes.reserve(bytes);
+            for (Chunk& chunk : m_chunks) {
+                const auto base = static_cast<std::uint32_t>(m_list.m_bytes.size());
+                m_list.m_bytes += chunk.bytes;
+                for (const std::uint32_t end : chunk.ends) {
+                    m_list.m_ends.push_back(base + end);
+                }
+                chunk = Chunk();
+            }
+            m_chunks.clear();
+        }
+        void clear() { m_list.clear(); }
+
+    private:
+        CompactNewNames& m_list;
+        std::vector<Chunk> m_chunks;
+    };
+};
+
+namespace {
+
+// Rows first to last of the rebuild, to `out`. `pattern`, when given, is mode 3's regular
+// expression, matched against `stems`; a match that fails stops it.
+template <typename Out>
 std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                      TextPattern* pattern, const TextPatternInput* stems, DateTime newCreationTime,
-                                      DateTime newModificationTime, std::vector<NewNameEntry>& list,
-                                      const NameDates* dates, bool takenTimes, std::size_t keptRows, std::size_t first,
-                                      std::size_t last)
+                                      TextPattern* pattern, const TextPatternInput* stems, const NameDates* dates,
+                                      bool takenTimes, Out&& out, std::size_t first, std::size_t last)
 {
 
     const NumberFields numbers = readNumberFields(settings);
@@ -189,8 +376,6 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
     const bool subNumbered = numbered && settings.ckboxSubNo;
     const int oldNameSlot = numbered ? settings.rdgpOldName : 0;
     const std::string newExtension = "." + settings.cbboxNewExt;
-    const RowTime createdTime = settings.ckboxCTime ? RowTime::fromDateTime(newCreationTime) : RowTime();
-    const RowTime modifiedTime = settings.ckboxUTime ? RowTime::fromDateTime(newModificationTime) : RowTime();
 
     // Reused for every row, so that after the first few rows only the output texts allocate.
     std::string stemScratch;
@@ -199,8 +384,7 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
     NumberText subNumberBuffer;
 
     // The tokens, parsed once; rows are only given dates when they came in, one per row.
-    const std::vector<RowDates>* rowDates =
-        dates != nullptr && dates->rows != nullptr && dates->rows->size() == targets.size() ? dates->rows : nullptr;
+    const std::vector<RowDates>* rowDates = rowDatesOf(targets, dates);
     const bool frontAndBack = mode == 0 || mode == 2 || mode == 4;
     const TokenText front(rowDates != nullptr && frontAndBack ? std::string_view(settings.cbboxFName) : "");
     const TokenText back(rowDates != nullptr && frontAndBack ? std::string_view(settings.cbboxBName) : "");
@@ -210,8 +394,9 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
         return front.uses(token) || back.uses(token) || replacement.uses(token);
     };
     const bool usesToken[3] = {anyUses(DateToken::Taken), anyUses(DateToken::Modified), anyUses(DateToken::Created)};
-    const bool rowTimesTaken = rowDates != nullptr && takenTimes;
-    const bool usesTaken = usesToken[0] || rowTimesTaken;
+    RowRules rules;
+    rules.timesTaken = rowDates != nullptr && takenTimes;
+    rules.usesTaken = usesToken[0] || rules.timesTaken;
     std::string dateTexts[3];
     DateTime lastValues[3] = {};
     std::string frontScratch;
@@ -334,21 +519,7 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
             break;
         }
 
-        NewNameEntry& entry = list[i];
-        pieces.joinInto(entry.Name);
-        if (i >= keptRows) {
-            entry.Created = settings.ckboxCTime ? createdTime : target.Created;
-            entry.Modified = settings.ckboxUTime ? modifiedTime : target.Modified;
-        }
-        entry.takenFallback = false;
-        if (rowDates != nullptr) {
-            const RowDates& row = (*rowDates)[i];
-            if (rowTimesTaken && i >= keptRows) {
-                entry.Created = RowTime::fromDateTime(row.taken);
-                entry.Modified = entry.Created;
-            }
-            entry.takenFallback = usesTaken && !row.takenRead && !target.isPlaceholder();
-        }
+        out.put(i, pieces, target, rowDates != nullptr ? &(*rowDates)[i] : nullptr, rules);
 
         if (++subIndex == numbers.subCount) {
             subIndex = 0;
@@ -362,18 +533,13 @@ std::optional<PatternError> buildRows(const std::vector<FileEntry>& targets, con
 // rows until none is left: ICU takes about 0.2 ms per thousand names, a thread far less to start.
 constexpr std::size_t kRowsPerChunk = 2048;
 
-// The rebuild. A match that fails stops it with the list emptied.
+// The rebuild into `out`. A match that fails stops it with the list emptied.
+template <typename Out>
 std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                      TextPattern* pattern, const TextPatternInput* stems, DateTime newCreationTime,
-                                      DateTime newModificationTime, std::vector<NewNameEntry>& list,
-                                      const NameDates* dates = nullptr, bool takenTimes = false, bool keepTimes = false)
+                                      TextPattern* pattern, const TextPatternInput* stems, const NameDates* dates,
+                                      bool takenTimes, Out& out)
 {
-    // Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
-    // whose times are known to be current are not written again: on a keystroke those copies
-    // cost more than the names.
-    const std::size_t keptRows = keepTimes ? std::min(list.size(), targets.size()) : 0;
     const std::size_t count = targets.size();
-    list.resize(count);
     std::optional<TextPattern> twin;
     PatternError twinError;
     if (pattern != nullptr && count >= 2 * kRowsPerChunk) {
@@ -386,13 +552,14 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
         // the other. Once a row fails no chunk is begun; every chunk before it was taken already,
         // so the earliest failing row's reason is told, as when matched in one piece.
         const std::size_t chunks = (count + kRowsPerChunk - 1) / kRowsPerChunk;
+        out.splitInto(chunks);
         std::atomic<std::size_t> nextChunk{0};
         const auto work = [&](TextPattern* matcher) {
             for (std::size_t chunk; (chunk = nextChunk.fetch_add(1)) < chunks;) {
                 const std::size_t first = chunk * kRowsPerChunk;
                 std::optional<PatternError> failed =
-                    buildRows(targets, settings, matcher, stems, newCreationTime, newModificationTime, list, dates,
-                              takenTimes, keptRows, first, std::min(count, first + kRowsPerChunk));
+                    buildRows(targets, settings, matcher, stems, dates, takenTimes, out.writer(chunk), first,
+                              std::min(count, first + kRowsPerChunk));
                 if (failed) {
                     nextChunk.store(chunks);
                     return std::optional<std::pair<std::size_t, PatternError>>({chunk, std::move(*failed)});
@@ -409,39 +576,49 @@ std::optional<PatternError> buildList(const std::vector<FileEntry>& targets, con
             error = theirs->second;
         }
     } else {
-        error = buildRows(targets, settings, pattern, stems, newCreationTime, newModificationTime, list, dates,
-                          takenTimes, keptRows, 0, count);
+        error = buildRows(targets, settings, pattern, stems, dates, takenTimes, out.writer(0), 0, count);
     }
     if (error) {
-        list.clear();
+        out.clear();
+    } else {
+        out.finish();
     }
     return error;
 }
 
+// Rows are overwritten in place, so the texts of the previous rebuild lend their buffers. Rows
+// whose times are known to be current are not written again: on a keystroke those copies cost
+// more than the names.
+EntryRows entryRows(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                    DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list,
+                    bool keepTimes)
+{
+    const std::size_t keptRows = keepTimes ? std::min(list.size(), targets.size()) : 0;
+    list.resize(targets.size());
+    return EntryRows(list, settings, newCreationTime, newModificationTime, keptRows);
+}
+
 // The rebuild with the options of ours, and with mode 3's regular expression when it is on.
+template <typename Out>
 std::optional<PatternError> buildWithPattern(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
-                                             const ExtraSettings& extra, DateTime newCreationTime,
-                                             DateTime newModificationTime, const NameDates* dates,
-                                             std::vector<NewNameEntry>& list, bool keepTimes, PatternStems* stems,
-                                             std::uint64_t targetsRevision)
+                                             const ExtraSettings& extra, const NameDates* dates, Out& out,
+                                             PatternStems* stems, std::uint64_t targetsRevision)
 {
     const bool takenTimes = dates != nullptr && extra.takenTimes;
     // An empty pattern leaves the stems as they are, as an empty search text does.
     if (!extra.regex || settings.rdgpMode != 3 || settings.cbboxOldStr.empty()) {
-        return buildList(targets, settings, nullptr, nullptr, newCreationTime, newModificationTime, list, dates,
-                         takenTimes, keepTimes);
+        return buildList(targets, settings, nullptr, nullptr, dates, takenTimes, out);
     }
     // Compiled once for the whole list; its time budget is this rebuild's.
     PatternError error;
     std::optional<TextPattern> pattern = TextPattern::compile(settings.cbboxOldStr, settings.cbboxNewStr, error);
     if (!pattern) {
-        list.clear();
+        out.clear();
         return error;
     }
     PatternStems ownStems;
     const TextPatternInput& input = (stems != nullptr ? *stems : ownStems).of(targets, targetsRevision);
-    return buildList(targets, settings, &*pattern, &input, newCreationTime, newModificationTime, list, dates,
-                     takenTimes, keepTimes);
+    return buildList(targets, settings, &*pattern, &input, dates, takenTimes, out);
 }
 
 } // namespace
@@ -461,7 +638,8 @@ const TextPatternInput& PatternStems::of(const std::vector<FileEntry>& targets, 
 void MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
                      DateTime newCreationTime, DateTime newModificationTime, std::vector<NewNameEntry>& list)
 {
-    buildList(targets, settings, nullptr, nullptr, newCreationTime, newModificationTime, list);
+    EntryRows out = entryRows(targets, settings, newCreationTime, newModificationTime, list, false);
+    buildList(targets, settings, nullptr, nullptr, nullptr, false, out);
 }
 
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
@@ -469,8 +647,8 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
                                             DateTime newModificationTime, std::vector<NewNameEntry>& list,
                                             bool keepTimes, PatternStems* stems, std::uint64_t targetsRevision)
 {
-    return buildWithPattern(targets, settings, extra, newCreationTime, newModificationTime, nullptr, list, keepTimes,
-                            stems, targetsRevision);
+    EntryRows out = entryRows(targets, settings, newCreationTime, newModificationTime, list, keepTimes);
+    return buildWithPattern(targets, settings, extra, nullptr, out, stems, targetsRevision);
 }
 
 std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
@@ -479,8 +657,18 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
                                             std::vector<NewNameEntry>& list, bool keepTimes, PatternStems* stems,
                                             std::uint64_t targetsRevision)
 {
-    return buildWithPattern(targets, settings, extra, newCreationTime, newModificationTime, &dates, list, keepTimes,
-                            stems, targetsRevision);
+    EntryRows out = entryRows(targets, settings, newCreationTime, newModificationTime, list, keepTimes);
+    return buildWithPattern(targets, settings, extra, &dates, out, stems, targetsRevision);
+}
+
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, const NameDates& dates,
+                                            CompactNewNames& list)
+{
+    CompactNewNamesAccess::Rows out(list, targets.size(), settings, newCreationTime, newModificationTime,
+                                    rowDatesOf(targets, &dates) != nullptr, extra.takenTimes);
+    return buildWithPattern(targets, settings, extra, &dates, out, nullptr, 0);
 }
 
 std::vector<NewNameEntry> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,

@@ -9,9 +9,11 @@
 #include "locale/TextPattern.h"
 #include "locale/TextPatternInput.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zenkaru {
@@ -28,6 +30,43 @@ public:
 private:
     std::uint64_t m_revision = 0;
     TextPatternInput m_stems;
+};
+
+// The new-name list of a command that reads it once: the names end to end in one buffer, the times
+// only where they are not the target's own. A list of 100,000 NewNameEntry rows is 5.6 MB; this one
+// is hardly more than its names' bytes.
+class CompactNewNames final
+{
+public:
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view name(std::size_t row) const
+    {
+        const std::size_t begin = row == 0 ? 0 : m_ends[row - 1];
+        return std::string_view(m_bytes).substr(begin, m_ends[row] - begin);
+    }
+    // The row's times as NewNameEntry holds them: the target's own, the applied ones, or its
+    // shooting date for both.
+    RowTime created(std::size_t row, const FileEntry& target) const
+    {
+        return !m_taken.empty() ? m_taken[row] : m_created.value_or(target.Created);
+    }
+    RowTime modified(std::size_t row, const FileEntry& target) const
+    {
+        return !m_taken.empty() ? m_taken[row] : m_modified.value_or(target.Modified);
+    }
+    bool takenFallback(std::size_t row) const { return !m_fallbacks.empty() && m_fallbacks[row] != 0; }
+    void clear() { *this = CompactNewNames(); }
+
+    // Where the rebuild writes.
+    friend struct CompactNewNamesAccess;
+
+private:
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_ends; // where each name ends in m_bytes
+    std::optional<RowTime> m_created;  // applied to every row
+    std::optional<RowTime> m_modified;
+    std::vector<RowTime> m_taken;          // per row, when the shooting dates are both times
+    std::vector<std::uint8_t> m_fallbacks; // per row, when the rows come with their dates
 };
 
 // The new-name list: one entry per target row, in the same order, rebuilt from scratch.
@@ -69,5 +108,11 @@ std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& target
                                             DateTime newModificationTime, const NameDates& dates,
                                             std::vector<NewNameEntry>& list, bool keepTimes = false,
                                             PatternStems* stems = nullptr, std::uint64_t targetsRevision = 0);
+
+// The same into the compact list.
+std::optional<PatternError> MakeNewNameList(const std::vector<FileEntry>& targets, const ConversionSettings& settings,
+                                            const ExtraSettings& extra, DateTime newCreationTime,
+                                            DateTime newModificationTime, const NameDates& dates,
+                                            CompactNewNames& list);
 
 } // namespace zenkaru

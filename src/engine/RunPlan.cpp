@@ -5,6 +5,7 @@
 #include <bit>
 #include <limits>
 
+#include "engine/NewNameBuilder.h"
 #include "engine/PlainName.h"
 
 namespace zenkaru {
@@ -132,10 +133,8 @@ struct RunPlanner::Tables
     RowTable olds;
 
     RowTable news;
-    std::vector<std::uint32_t> blocker;
     std::vector<std::uint32_t> waiter;
-    std::vector<std::uint8_t> keeps;
-    std::vector<std::uint8_t> placed;
+    std::vector<std::uint8_t> marks; // RowMark bits
 
     bool oldHalfFits(std::uint64_t revision, const void* source, std::size_t count, bool sameFolder) const
     {
@@ -184,22 +183,37 @@ template <typename Rows> void makeOldHalf(const Rows& rows, bool sameFolder, Run
     }
 }
 
-// The plan over any list of rows: `rows` tells each row's old and new name, whether it is a
-// placeholder and whether it moves away from its old name. The old half of `t` is taken as it is
-// when `revision` and `source` say the rows are those it was made from.
+// The old half of `t` for `rows`, made unless it was made from them already.
 template <typename Rows>
-void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool sameFolder, const NameSet& existing,
-              RunPlan& plan, RunPlanner::Tables& t)
+void takeOldHalf(const Rows& rows, std::uint64_t revision, const void* source, bool sameFolder, RunPlanner::Tables& t)
 {
-    const std::size_t count = rows.size();
-    if (!t.oldHalfFits(revision, source, count, sameFolder)) {
+    if (!t.oldHalfFits(revision, source, rows.size(), sameFolder)) {
         t.oldRevision = 0;
         makeOldHalf(rows, sameFolder, t);
         t.oldRevision = revision;
         t.oldSource = source;
-        t.oldCount = count;
+        t.oldCount = rows.size();
         t.oldSameFolder = sameFolder;
     }
+}
+
+// What the planner knows of a row besides its state, a byte for all.
+enum RowMark : std::uint8_t {
+    kKeeps = 1,  // its new name is its own old name, and it moves away: nothing moves
+    kWaits = 2,  // another row must leave its new name first
+    kPlaced = 4, // it has its steps
+};
+
+// The plan over any list of rows: `rows` tells each row's old and new name, whether it is a
+// placeholder and whether it moves away from its old name. The old half of `t` is taken as it is
+// when `revision` and `source` say the rows are those it was made from. Without `withSteps` only
+// the states are made, and the tables the steps need are not.
+template <typename Rows>
+void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool sameFolder, const NameSet& existing,
+              RunPlan& plan, RunPlanner::Tables& t, bool withSteps = true)
+{
+    const std::size_t count = rows.size();
+    takeOldHalf(rows, revision, source, sameFolder, t);
     const auto oldNameOf = [&rows](std::uint32_t row) { return rows.oldName(row); };
     const auto newNameOf = [&rows](std::uint32_t row) { return rows.newName(row); };
 
@@ -235,20 +249,22 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
             existing.prefetch(hash);
         }
     };
-    // blocker[i]: the row that must leave row i's new name first; waiter[j] the other way round.
-    std::vector<std::uint32_t>& blocker = t.blocker;
+    // waiter[j]: the row waiting for row j to leave its old name, made when the first row waits: most
+    // lists have no chains. The row a row waits for is not kept: it is the row of its new name
+    // among the old names.
     std::vector<std::uint32_t>& waiter = t.waiter;
-    std::vector<std::uint8_t>& keeps = t.keeps;
-    blocker.assign(count, kNone);
-    waiter.assign(count, kNone);
-    keeps.assign(count, 0);
+    std::vector<std::uint8_t>& marks = t.marks;
+    waiter.clear();
+    marks.assign(count, 0);
+    const auto waiterOf = [&](std::uint32_t row) { return waiter.empty() ? kNone : waiter[row]; };
     // A row that turns out to share its new name with a later row waits for nothing after all.
+    // Duplicates are few: finding the row it waited for again costs less than a table of them.
     const auto unlink = [&](std::uint32_t row) {
-        keeps[row] = 0;
-        if (blocker[row] != kNone) {
-            waiter[blocker[row]] = kNone;
-            blocker[row] = kNone;
+        if ((marks[row] & kWaits) != 0) {
+            const std::string_view newName = rows.newName(row);
+            waiter[t.olds.find(newName, HashName(newName), oldNameOf)] = kNone;
         }
+        marks[row] = 0;
     };
     for (std::size_t i = 0; i < std::min(count, kPrefetchDistance); ++i) {
         prepare(i);
@@ -273,16 +289,19 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         // The row that leaves this row's new name, if any.
         const std::uint32_t from = sameFolder ? t.olds.find(newName, hash, oldNameOf) : kNone;
         if (from == row && rows.movesAway(i)) {
-            keeps[i] = 1;
+            marks[i] = kKeeps;
         } else if (from != kNone && from != row && rows.movesAway(from)) {
-            blocker[i] = from;
+            marks[i] = kWaits;
+            if (waiter.empty()) {
+                waiter.assign(count, kNone);
+            }
             waiter[from] = row;
         } else if (from != kNone || existing.contains(newName, hash)) {
             states[i] = RowState::Exists;
         }
     }
     // A row in conflict stays where it is, and so does the row that waits for its name, and so on.
-    for (std::size_t j = 0; j < count; ++j) {
+    for (std::size_t j = 0; j < count && !waiter.empty(); ++j) {
         if (!IsConflict(states[j])) {
             continue;
         }
@@ -291,17 +310,20 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         }
     }
 
+    plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));
+    if (!withSteps) {
+        return;
+    }
+
     // Chains from the row whose new name is free, each followed by the row waiting for its old name.
     plan.steps.reserve(count);
-    std::vector<std::uint8_t>& placed = t.placed;
-    placed.assign(count, 0);
     for (std::size_t head = 0; head < count; ++head) {
-        if (states[head] != RowState::Ready || blocker[head] != kNone) {
+        if (states[head] != RowState::Ready || (marks[head] & kWaits) != 0) {
             continue;
         }
-        for (std::uint32_t i = static_cast<std::uint32_t>(head); i != kNone; i = waiter[i]) {
-            plan.steps.push_back({i, keeps[i] ? StepKind::Keep : StepKind::Convert});
-            placed[i] = 1;
+        for (std::uint32_t i = static_cast<std::uint32_t>(head); i != kNone; i = waiterOf(i)) {
+            plan.steps.push_back({i, (marks[i] & kKeeps) != 0 ? StepKind::Keep : StepKind::Convert});
+            marks[i] |= kPlaced;
         }
     }
     // The first of ".zenkaru-swap", ".zenkaru-swap-1", ... that no entry and no row uses. Hidden, as
@@ -314,7 +336,7 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
     // What is left are cycles: the first row of each steps aside to the temporary name, the others
     // follow it round, and it takes its new name last.
     for (std::size_t first = 0; first < count; ++first) {
-        if (states[first] != RowState::Ready || placed[first]) {
+        if (states[first] != RowState::Ready || (marks[first] & kPlaced) != 0) {
             continue;
         }
         if (plan.temporaryName.empty()) {
@@ -325,15 +347,13 @@ void planRows(const Rows& rows, std::uint64_t revision, const void* source, bool
         }
         const auto row = static_cast<std::uint32_t>(first);
         plan.steps.push_back({row, StepKind::ToTemp});
-        placed[first] = 1;
+        marks[first] |= kPlaced;
         for (std::uint32_t i = waiter[first]; i != first; i = waiter[i]) {
             plan.steps.push_back({i, StepKind::Convert});
-            placed[i] = 1;
+            marks[i] |= kPlaced;
         }
         plan.steps.push_back({row, StepKind::FromTemp});
     }
-
-    plan.conflicts = static_cast<std::size_t>(std::count_if(states.begin(), states.end(), IsConflict));
 }
 
 // PlanRow as the planner reads it.
@@ -348,21 +368,28 @@ struct PlanRows
     bool movesAway(std::size_t i) const { return rows[i].movesAway; }
 };
 
+std::string_view nameAt(const std::vector<NewNameEntry>& names, std::size_t i)
+{
+    return names[i].Name;
+}
+
+std::string_view nameAt(const CompactNewNames& names, std::size_t i)
+{
+    return names.name(i);
+}
+
 // The run's lists as the planner reads them, without a copy: this runs on every keystroke.
-struct ConversionRows
+template <typename NewNames> struct ConversionRows
 {
     const std::vector<FileEntry>& targets;
-    const std::vector<NewNameEntry>& newNames;
+    const NewNames& newNames;
     ConversionOperation operation;
     bool inStep;
 
     std::size_t size() const { return targets.size(); }
     std::string_view oldName(std::size_t i) const { return targets[i].Name; }
     // An empty new name is invalid: a row is never given a name meant for another.
-    std::string_view newName(std::size_t i) const
-    {
-        return inStep ? std::string_view(newNames[i].Name) : std::string_view();
-    }
+    std::string_view newName(std::size_t i) const { return inStep ? nameAt(newNames, i) : std::string_view(); }
     bool placeholder(std::size_t i) const { return targets[i].isPlaceholder(); }
     bool movesAway(std::size_t i) const { return operation != opCopy || IsFolderRow(targets[i]); }
 };
@@ -377,8 +404,34 @@ void RunPlanner::planConversion(const std::vector<FileEntry>& targets, std::uint
                                 const std::vector<NewNameEntry>& newNames, ConversionOperation operation,
                                 bool sameFolder, const NameSet& existing, RunPlan& plan)
 {
-    planRows(ConversionRows{targets, newNames, operation, newNames.size() == targets.size()}, targetsRevision, &targets,
-             sameFolder, existing, plan, *m_tables);
+    planRows(ConversionRows<std::vector<NewNameEntry>>{targets, newNames, operation, newNames.size() == targets.size()},
+             targetsRevision, &targets, sameFolder, existing, plan, *m_tables);
+}
+
+void RunPlanner::prepareOldNames(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision, bool sameFolder)
+{
+    // The old half reads the old names alone.
+    const std::vector<NewNameEntry> noNewNames;
+    takeOldHalf(ConversionRows<std::vector<NewNameEntry>>{targets, noNewNames, opRename, false}, targetsRevision,
+                &targets, sameFolder, *m_tables);
+}
+
+bool RunPlanner::isOldName(const std::vector<FileEntry>& targets, std::string_view name) const
+{
+    const Tables& t = *m_tables;
+    if (t.oldRevision == 0 || t.oldSource != &targets || t.oldCount != targets.size() || !t.oldSameFolder) {
+        return false;
+    }
+    const auto oldNameOf = [&targets](std::uint32_t row) { return std::string_view(targets[row].Name); };
+    return t.olds.find(name, HashName(name), oldNameOf) != kNone;
+}
+
+void RunPlanner::planStates(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
+                            const CompactNewNames& newNames, ConversionOperation operation, bool sameFolder,
+                            const NameSet& existing, RunPlan& plan)
+{
+    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()},
+             targetsRevision, &targets, sameFolder, existing, plan, *m_tables, false);
 }
 
 void PlanRun(std::span<const PlanRow> rows, bool sameFolder, const NameSet& existing, RunPlan& plan)
@@ -399,6 +452,20 @@ RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<
     RunPlan plan;
     PlanConversion(targets, newNames, operation, sameFolder, existing, plan);
     return plan;
+}
+
+void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames& newNames,
+                    ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan)
+{
+    RunPlanner::Tables tables;
+    planRows(ConversionRows<CompactNewNames>{targets, newNames, operation, newNames.size() == targets.size()}, 0,
+             nullptr, sameFolder, existing, plan, tables);
+}
+
+void PlanStates(const std::vector<FileEntry>& targets, const CompactNewNames& newNames, ConversionOperation operation,
+                bool sameFolder, const NameSet& existing, RunPlan& plan)
+{
+    RunPlanner().planStates(targets, 0, newNames, operation, sameFolder, existing, plan);
 }
 
 } // namespace zenkaru

@@ -65,6 +65,8 @@ struct RunPlan
     bool operator==(const RunPlan&) const = default;
 };
 
+class CompactNewNames;
+
 // One row as the planner sees it.
 struct PlanRow
 {
@@ -90,6 +92,16 @@ void PlanConversion(const std::vector<FileEntry>& targets, const std::vector<New
 RunPlan PlanConversion(const std::vector<FileEntry>& targets, const std::vector<NewNameEntry>& newNames,
                        ConversionOperation operation, bool sameFolder, const NameSet& existing);
 
+// The same with the new names held compactly.
+void PlanConversion(const std::vector<FileEntry>& targets, const CompactNewNames& newNames,
+                    ConversionOperation operation, bool sameFolder, const NameSet& existing, RunPlan& plan);
+
+// The states and conflicts PlanConversion finds, without the run's order: `plan.steps` and its
+// temporary name stay empty, and the tables that only the order needs are never made. For a
+// command that only tells what would become of each row.
+void PlanStates(const std::vector<FileEntry>& targets, const CompactNewNames& newNames, ConversionOperation operation,
+                bool sameFolder, const NameSet& existing, RunPlan& plan);
+
 // PlanConversion over and over, as a window replans on every keystroke: the tables are kept
 // between calls, and what comes of the old names alone (their checks and their table) is kept for
 // as long as the target list's revision stays the same.
@@ -106,6 +118,17 @@ public:
     void planConversion(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
                         const std::vector<NewNameEntry>& newNames, ConversionOperation operation, bool sameFolder,
                         const NameSet& existing, RunPlan& plan);
+
+    // What comes of the old names alone, made ahead of the plan of the same rows and revision (not
+    // 0), which then takes it as it is.
+    void prepareOldNames(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision, bool sameFolder);
+    // Whether `name` is a row's old name, for the rows prepared or planned last in their own folder
+    // with a known revision; false for any other rows.
+    bool isOldName(const std::vector<FileEntry>& targets, std::string_view name) const;
+    // As PlanStates.
+    void planStates(const std::vector<FileEntry>& targets, std::uint64_t targetsRevision,
+                    const CompactNewNames& newNames, ConversionOperation operation, bool sameFolder,
+                    const NameSet& existing, RunPlan& plan);
 
     struct Tables;
 

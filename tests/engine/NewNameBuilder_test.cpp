@@ -45,6 +45,8 @@ Names namesOf(const std::vector<FileEntry>& targets, Apply apply)
     return namesOf(targets, settings);
 }
 
+const std::vector<FileEntry> kNoTargets;
+
 // A file, a placeholder, a file and a folder.
 const std::vector<FileEntry> kWorkedTargets = {
     test::fileRow("IMG_0012.JPG", 2048, "2009/05/01 10:00:00", "2009/05/01 10:00:01"),
@@ -850,6 +852,96 @@ TEST(MakeNewNameList, BadNumberFieldsReadAsZeroAndCountsStayInRange)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(namesOf(three, c.apply), c.names) << c.what;
+    }
+}
+
+// The compact list that a command reads once holds, row by row, what the list of entries holds:
+// the same names, the same times (the targets' own, the applied ones, the shooting dates) and the
+// same marks, also when two threads matched a long list in chunks.
+TEST(CompactNewNames, HoldsWhatTheEntriesHold)
+{
+    constexpr std::size_t kLong = 10'000; // matched by two threads
+    std::vector<FileEntry> longTargets;
+    std::vector<RowDates> longDates;
+    for (std::size_t i = 0; i < kLong; ++i) {
+        longTargets.push_back(test::fileRow((i % 7 == 0 ? "x" : "f") + std::to_string(i) + (i % 3 ? ".jpg" : ".mp4"),
+                                            1024, "2001/01/01 01:01:01", "2002/02/02 02:02:02"));
+        longDates.push_back({kCreation + static_cast<double>(i % 50), kModification, kCreation, i % 5 != 0});
+    }
+    longTargets[3] = FileEntry(); // a placeholder among them
+    const std::vector<RowDates> workedDates(kWorkedTargets.size(),
+                                            RowDates{kCreation, kModification, kCreation, false});
+    struct Case
+    {
+        const char* what;
+        const std::vector<FileEntry>* targets;
+        const std::vector<RowDates>* dates;
+        Apply apply;
+        bool regex = false;
+        bool takenTimes = false;
+    };
+    const Case cases[] = {
+        {"the targets' own times", &kWorkedTargets, nullptr, [](ConversionSettings& s) { s.cbboxFName = "trip_"; }},
+        {"both times applied", &kWorkedTargets, nullptr,
+         [](ConversionSettings& s) {
+             s.rdgpMode = 1;
+             s.cbboxNewExt = "txt";
+             s.ckboxCTime = true;
+             s.ckboxUTime = true;
+         }},
+        {"the modification time applied", &kWorkedTargets, nullptr, [](ConversionSettings& s) { s.ckboxUTime = true; }},
+        {"the shooting date in the name, marked where it stood in", &kWorkedTargets, &workedDates,
+         [](ConversionSettings& s) { s.cbboxFName = "<撮影日時>_"; }},
+        {"the shooting dates as the times", &kWorkedTargets, &workedDates,
+         [](ConversionSettings& s) { s.ckboxCTime = true; }, false, true},
+        {"an empty list", &kNoTargets, nullptr, [](ConversionSettings&) {}},
+        {"a long list, one thread", &longTargets, nullptr, [](ConversionSettings& s) { s.cbboxBName = "_b"; }},
+        {"a long list matched in chunks", &longTargets, &longDates,
+         [](ConversionSettings& s) {
+             s.rdgpMode = 3;
+             s.cbboxOldStr = "^f(\\d)";
+             s.cbboxNewStr = "g$1_";
+         },
+         true, true},
+    };
+    CompactNewNames compact;
+    for (const Case& c : cases) {
+        ConversionSettings settings;
+        c.apply(settings);
+        ExtraSettings extra;
+        extra.regex = c.regex;
+        extra.takenTimes = c.takenTimes;
+        const NameDates dates{c.dates, "yyyymmdd", 0};
+        std::vector<NewNameEntry> entries;
+        ASSERT_FALSE(MakeNewNameList(*c.targets, settings, extra, kCreation, kModification, dates, entries)) << c.what;
+        // Into the list of the case before: nothing of it stays.
+        ASSERT_FALSE(MakeNewNameList(*c.targets, settings, extra, kCreation, kModification, dates, compact)) << c.what;
+        ASSERT_EQ(compact.size(), entries.size()) << c.what;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const FileEntry& target = (*c.targets)[i];
+            ASSERT_EQ(compact.name(i), entries[i].Name) << c.what << ", row " << i;
+            ASSERT_EQ(compact.created(i, target), entries[i].Created) << c.what << ", row " << i;
+            ASSERT_EQ(compact.modified(i, target), entries[i].Modified) << c.what << ", row " << i;
+            ASSERT_EQ(compact.takenFallback(i), entries[i].takenFallback) << c.what << ", row " << i;
+        }
+    }
+
+    // A pattern that is not valid, or a match that runs out of time in either chunk, leaves it empty.
+    ConversionSettings settings;
+    settings.rdgpMode = 3;
+    ExtraSettings extra;
+    extra.regex = true;
+    for (const std::size_t failing : {kLong, std::size_t{1}, kLong - 1}) {
+        std::vector<FileEntry> targets = longTargets;
+        settings.cbboxOldStr = failing == kLong ? "IMG_(" : "(a+)+$";
+        if (failing < kLong) {
+            targets[failing].Name = std::string(60, 'a') + "b";
+        }
+        ASSERT_FALSE(MakeNewNameList(longTargets, ConversionSettings{}, ExtraSettings{}, kCreation, kModification,
+                                     NameDates{}, compact));
+        EXPECT_TRUE(MakeNewNameList(targets, settings, extra, kCreation, kModification, NameDates{}, compact))
+            << failing;
+        EXPECT_EQ(compact.size(), 0U) << failing;
     }
 }
 

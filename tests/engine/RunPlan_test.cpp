@@ -12,6 +12,8 @@
 
 #include "support/Rows.h"
 
+#include "engine/NewNameBuilder.h"
+
 namespace zenkaru {
 namespace {
 
@@ -34,6 +36,29 @@ struct PlanCase
     std::string steps;              // "old>new" per step, "~" the temporary name, "=name" a kept row
     std::string temporaryName = {};
 };
+
+// The same new names held compactly: made by mode 5, which keeps every name as it is, from rows
+// that have them as their names.
+CompactNewNames compactOf(const std::vector<NewNameEntry>& newNames)
+{
+    std::vector<FileEntry> asTargets;
+    for (const NewNameEntry& entry : newNames) {
+        asTargets.push_back(test::fileRow(entry.Name, 1024));
+    }
+    ConversionSettings settings;
+    settings.rdgpMode = 5;
+    CompactNewNames compact;
+    EXPECT_FALSE(MakeNewNameList(asTargets, settings, ExtraSettings{}, 0.0, 0.0, NameDates{}, compact));
+    return compact;
+}
+
+// What PlanStates makes of the rows of a plan.
+RunPlan withoutOrder(RunPlan plan)
+{
+    plan.steps.clear();
+    plan.temporaryName.clear();
+    return plan;
+}
 
 struct Planned
 {
@@ -62,6 +87,11 @@ Planned plan(const PlanCase& c)
     }
     Planned planned;
     planned.plan = PlanConversion(targets, newNames, c.operation, c.sameFolder, NameSet(existing));
+    RunPlan ofCompact;
+    PlanConversion(targets, compactOf(newNames), c.operation, c.sameFolder, NameSet(existing), ofCompact);
+    EXPECT_EQ(ofCompact, planned.plan) << c.what << ": the new names held compactly";
+    PlanStates(targets, compactOf(newNames), c.operation, c.sameFolder, NameSet(existing), ofCompact);
+    EXPECT_EQ(ofCompact, withoutOrder(planned.plan)) << c.what << ": the states alone";
     for (const RowState state : planned.plan.states) {
         planned.codes.emplace_back(RowStateCode(state));
     }
@@ -322,6 +352,11 @@ TEST(PlanConversion, EveryPlanRunsOnAFolderThatNeverReplaces)
         }
         const RunPlan plan = PlanConversion(targets, newNames, operation, true, NameSet(present));
         SCOPED_TRACE("round " + std::to_string(round));
+        RunPlan planOfCompact;
+        PlanConversion(targets, compactOf(newNames), operation, true, NameSet(present), planOfCompact);
+        ASSERT_EQ(planOfCompact, plan);
+        PlanStates(targets, compactOf(newNames), operation, true, NameSet(present), planOfCompact);
+        ASSERT_EQ(planOfCompact, withoutOrder(plan));
         cycles += plan.temporaryName.empty() ? 0 : 1;
         conflicts += plan.conflicts > 0 ? 1 : 0;
 
@@ -441,6 +476,39 @@ TEST(RunPlanner, ReplansAsAFreshPlannerAfterTheListOrTheDestinationChanged)
             const NameSet existing({"a", "b"});
             planner.planConversion(targets, call->revision, newNames, opRename, call->sameFolder, existing, kept);
             EXPECT_EQ(kept, PlanConversion(targets, newNames, opRename, call->sameFolder, existing)) << c.what;
+        }
+    }
+}
+
+// The old names made ahead of the plan tell which names are the rows' own, only for the rows they
+// were made from in their own folder, and the plan that takes them is the plan without them.
+TEST(RunPlanner, OldNamesMadeAheadServeTheirRowsAlone)
+{
+    const std::vector<FileEntry> targets = {test::fileRow("a", 1024), test::fileRow("b", 1024), {},
+                                            test::fileRow("c/d", 1024), test::folderRow("e")};
+    const std::vector<FileEntry> copy = targets;
+    const NameSet existing({"x"});
+    for (const bool sameFolder : {true, false}) {
+        RunPlanner planner;
+        EXPECT_FALSE(planner.isOldName(targets, "a")) << "nothing made yet";
+        planner.prepareOldNames(targets, 3, sameFolder);
+        for (const char* name : {"a", "b", "e"}) {
+            EXPECT_EQ(planner.isOldName(targets, name), sameFolder) << name;
+            EXPECT_FALSE(planner.isOldName(copy, name)) << name << ": other rows";
+        }
+        for (const char* name : {"", "c/d", "x", "A", "ab"}) {
+            EXPECT_FALSE(planner.isOldName(targets, name)) << name;
+        }
+        for (const std::vector<std::string>& names :
+             {std::vector<std::string>{"b", "a", "p", "q", "r"}, std::vector<std::string>{"x", "x", "a", "q", "b"}}) {
+            std::vector<NewNameEntry> newNames;
+            for (const std::string& name : names) {
+                newNames.push_back(test::newNameRow(name));
+            }
+            RunPlan plan;
+            planner.planStates(targets, 3, compactOf(newNames), opRename, sameFolder, existing, plan);
+            EXPECT_EQ(plan, withoutOrder(PlanConversion(targets, newNames, opRename, sameFolder, existing)))
+                << names[0] << ", same folder " << sameFolder;
         }
     }
 }
