@@ -156,6 +156,16 @@ void BM_KeystrokeUntilModelHoldsNames_EmptyDestination_NoPaint(benchmark::State&
     // The first keystroke makes the list of the rows put in above.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    // The dates are read in the background: the timing begins once they are in, and the names
+    // made with them again.
+    if (state.range(0) == 1) {
+        const ShootingDateReader* reader = window->findChild<ShootingDateReader*>();
+        while (reader != nullptr && reader->reading()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    }
     bool typed = false;
     for (auto _ : state) {
         // Typing a letter and taking it back again: each is one keystroke and one new list.
