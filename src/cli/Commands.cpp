@@ -21,7 +21,6 @@
 #include "engine/NameTokens.h"
 #include "engine/NameMessages.h"
 #include "engine/NewNameBuilder.h"
-#include "engine/PlainName.h"
 #include "engine/RunPlan.h"
 #include "engine/SourceList.h"
 #include "engine/TimeStampRules.h"
@@ -414,18 +413,18 @@ DatedTargets datedTargetRows(const CommandLine& line, const Session& session, bo
     return targets;
 }
 
-// The new names; a pattern that builds none ends the command before anything is touched.
-std::vector<NewNameEntry> newNameList(const DatedTargets& targets, const CommandLine& line, const Session& session,
-                                      const NewTimes& times)
+// The new names, into a list of entries or a compact one; a pattern that builds none ends the
+// command before anything is touched.
+template <class Names>
+void makeNewNames(const DatedTargets& targets, const CommandLine& line, const Session& session, const NewTimes& times,
+                  Names& names)
 {
-    std::vector<NewNameEntry> names;
     const NameDates dates{targets.dates.empty() ? nullptr : &targets.dates, line.dateFormat.value_or("yyyymmdd"), 0};
     if (const std::optional<PatternError> error =
             MakeNewNameList(targets.rows, session.settings, session.extra, times.newCreationTime,
                             times.newModificationTime, dates, names)) {
         throw CommandError{PatternErrorText(*error)};
     }
-    return names;
 }
 
 // The targets, their new names and what becomes of each, as the run would plan them (the run's
@@ -464,15 +463,8 @@ Preview makePreview(const CommandLine& line, const Session& session)
     constexpr std::uint64_t kRevision = 1;
     {
         DatedTargets targets = datedTargetRows(line, session);
+        makeNewNames(targets, line, session, appliedTimes(session), preview.newNames);
         preview.targets = std::move(targets.rows);
-        const NameDates dates{targets.dates.empty() ? nullptr : &targets.dates, line.dateFormat.value_or("yyyymmdd"),
-                              0};
-        const NewTimes times = appliedTimes(session);
-        if (const std::optional<PatternError> error =
-                MakeNewNameList(preview.targets, session.settings, session.extra, times.newCreationTime,
-                                times.newModificationTime, dates, preview.newNames)) {
-            throw CommandError{PatternErrorText(*error)};
-        }
     }
     planner.prepareOldNames(preview.targets, kRevision, sameFolder);
     const NameSet existing = destinationNames(destination, sameFolder ? &preview.targets : nullptr, planner);
@@ -794,7 +786,7 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     // The listing grew its rows as it read them: the run holds them exactly.
     targets.rows.shrink_to_fit();
     const NewTimes times = appliedTimes(session);
-    request.newNames = newNameList(targets, line, session, times);
+    makeNewNames(targets, line, session, times, request.newNames);
     request.targets = std::move(targets.rows);
     reportTakenFallbacks(request.newNames, err);
     // The folder texts decide the operation; the log holds them absolute, so that it undoes from anywhere.
