@@ -39,6 +39,7 @@
 #include "run/RunJournal.h"
 #include "run/RunLocks.h"
 #include "run/RunMessages.h"
+#include "run/TargetReader.h"
 #include "run/Undo.h"
 #include "run/UndoLog.h"
 #include "storage/FormatFile.h"
@@ -282,15 +283,25 @@ private:
     std::vector<std::uint64_t> m_unsure;   // the hashes of entries whose device or size is another's
 };
 
+// How much a listing reads of each entry.
+enum class Listing {
+    Whole,
+    WithFiles, // and which file each is, for a run
+    NamesOnly, // a regular file's row without its size and times, which a run reads itself
+};
+
 // Every entry of a folder that passes the filter, in enumeration order; which file each is goes to
 // `listed` when given.
 std::vector<FileEntry> listFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                                  bool showHidden = true, ListedFiles* listed = nullptr)
+                                  bool showHidden = true, ListedFiles* listed = nullptr, bool namesOnly = false,
+                                  std::vector<std::string>* others = nullptr)
 {
     std::vector<FileEntry> rows;
     std::vector<ListedFile> files;
-    if (const std::error_code error =
-            ListOldFolder(folder, extFilter, showFolders, rows, showHidden, listed != nullptr ? &files : nullptr)) {
+    const std::error_code error =
+        namesOnly ? ListOldFolderNames(folder, extFilter, showFolders, rows, showHidden, others)
+                  : ListOldFolder(folder, extFilter, showFolders, rows, showHidden, listed != nullptr ? &files : nullptr);
+    if (error) {
         throw CommandError{aboutFile(folder, "フォルダを読み込めません。", error)};
     }
     if (listed != nullptr) {
@@ -301,7 +312,8 @@ std::vector<FileEntry> listFolder(const std::string& folder, const std::string& 
 
 // The source list in ascending order of the name column, compared as the window's column sort does.
 std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session& session,
-                                        ListedFiles* listed = nullptr)
+                                        ListedFiles* listed = nullptr, bool namesOnly = false,
+                                        std::vector<std::string>* others = nullptr)
 {
     const TextOrder order = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
     // A large folder is sorted by tables read from the collator: read them while the folder is
@@ -322,7 +334,8 @@ std::vector<FileEntry> sortedSourceList(const std::string& folder, const Session
         }
     }
     std::vector<FileEntry> rows =
-        listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden, listed);
+        listFolder(folder, session.settings.cbboxExt, session.settings.ckboxDspFld, session.extra.showHidden, listed,
+                   namesOnly, others);
     SortByName(rows, order);
     return rows;
 }
@@ -348,11 +361,12 @@ std::pair<std::string, std::string> requireFolders(const CommandLine& line)
 
 // The NAMEs in order, or the whole sorted source list. Every named entry is looked up whatever
 // the filter, as the user could have listed it with another one.
-std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session, ListedFiles* listed = nullptr)
+std::vector<FileEntry> targetRows(const CommandLine& line, const Session& session, ListedFiles* listed = nullptr,
+                                  bool namesOnly = false, std::vector<std::string>* others = nullptr)
 {
     const std::string& folder = line.operands.front();
     if (line.operands.size() == 1) {
-        return sortedSourceList(folder, session, listed);
+        return sortedSourceList(folder, session, listed, namesOnly, others);
     }
     const std::vector<FileEntry> entries = listFolder(folder, "*", true, true, listed);
     std::vector<FileEntry> targets;
@@ -383,12 +397,18 @@ struct DatedTargets
     std::vector<FileEntry> rows;
     std::vector<RowDates> dates; // empty when nothing needs them
     ListedFiles listed;          // which file each row was in the listing
+    // Listed by names only: the names of the folder's entries that are no row.
+    std::optional<std::vector<std::string>> others;
 };
 
-DatedTargets datedTargetRows(const CommandLine& line, const Session& session, bool withListedFiles = false)
+DatedTargets datedTargetRows(const CommandLine& line, const Session& session, Listing listing = Listing::Whole)
 {
     DatedTargets targets;
-    targets.rows = targetRows(line, session, withListedFiles ? &targets.listed : nullptr);
+    if (listing == Listing::NamesOnly) {
+        targets.others.emplace();
+    }
+    targets.rows = targetRows(line, session, listing == Listing::WithFiles ? &targets.listed : nullptr,
+                              listing == Listing::NamesOnly, targets.others ? &*targets.others : nullptr);
     const TextOrder textOrder = session.extra.naturalOrder ? TextOrder::Natural : TextOrder::Plain;
     if (line.operands.size() > 1 && (line.order == "name" || line.order == "natural")) {
         SortByName(targets.rows, textOrder);
@@ -775,13 +795,20 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     // between the listing and the run.
     FolderLocks locks;
     lockFolders(locks, {absoluteFolder(folder), absoluteFolder(destination)}, line.wait);
-    DatedTargets targets = datedTargetRows(line, session, true);
+    // When nothing before the run needs a file's size or times (the whole list in name order, no
+    // dates in the names, no new times), the listing reads names only: the run reads each file just
+    // before its step, on a second thread beside the renames.
+    const bool readLater = line.operands.size() == 1 && !session.settings.ckboxCTime && !session.settings.ckboxUTime &&
+                           !session.extra.takenTimes && !session.extra.takenOrder && !NamesUseDates(session.settings);
+    DatedTargets targets = datedTargetRows(line, session, readLater ? Listing::NamesOnly : Listing::WithFiles);
     if (targets.rows.empty()) {
         throw CommandError{"変換対象ファイルが選択されていません。"};
     }
     // Which file each row is, found before the new names are made, and the listing's own record of
     // them let go: the two are never held beside the new names.
-    request.listedFiles = targets.listed.filesOf(targets.rows);
+    if (!readLater) {
+        request.listedFiles = targets.listed.filesOf(targets.rows);
+    }
     targets.listed = {};
     // The listing grew its rows as it read them: the run holds them exactly.
     targets.rows.shrink_to_fit();
@@ -804,6 +831,18 @@ int runCommand(const CommandLine& line, const Output& output, std::ostream& err)
     }
     request.safeOrder = !line.strictOrder;
     request.logAsLines = true;
+    // The listing was made under the run's locks: the plan needs not read the folder again.
+    if (request.destinationFolder == request.sourceFolder) {
+        request.otherNames = std::move(targets.others);
+    }
+    std::optional<TargetReader> reader;
+    if (readLater) {
+        reader.emplace(request.targets, request.newNames);
+        if (const std::error_code error = reader->open(request.sourceFolder)) {
+            throw CommandError{aboutFile(folder, "フォルダを読み込めません。", error)};
+        }
+        request.targetReader = &*reader;
+    }
 
     RunJournal journal;
     if (line.logFile) {

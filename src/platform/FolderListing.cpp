@@ -124,8 +124,15 @@ class RowStatter final
 {
 public:
     RowStatter(int dirFd, const KindFilter& filter, bool showFolders, std::vector<FileEntry>& rows,
-               std::vector<ListedFile>* files)
-        : m_dirFd(dirFd), m_filter(filter), m_showFolders(showFolders), m_rows(rows), m_files(files)
+               std::vector<ListedFile>* files, const std::vector<bool>* later = nullptr,
+               std::vector<char>* notRows = nullptr)
+        : m_dirFd(dirFd),
+          m_filter(filter),
+          m_showFolders(showFolders),
+          m_rows(rows),
+          m_files(files),
+          m_later(later),
+          m_notRows(notRows)
     {
     }
 
@@ -163,7 +170,9 @@ private:
             }
             const std::size_t end = std::min(begin + kRowsPerTake, m_rows.size());
             for (std::size_t i = begin; i < end; ++i) {
-                statRow(dirFd, i);
+                if (m_later == nullptr || !(*m_later)[i]) {
+                    statRow(dirFd, i);
+                }
             }
         }
     }
@@ -187,7 +196,11 @@ private:
         const std::uint32_t word = AttributeWordFromMode(info.stx_mode, name, linkToFolder);
         const bool isFolderRow = word == kAttributeDirectory;
         if (isFolderRow ? !m_showFolders : ((word & kAttributeDirectory) != 0 || !m_filter.passes(extensionOf(name)))) {
-            row.Name.clear();
+            if (m_notRows != nullptr) {
+                (*m_notRows)[i] = 1;
+            } else {
+                row.Name.clear();
+            }
             return;
         }
         const FileTime modified = fileTimeOf(info.stx_mtime);
@@ -207,6 +220,8 @@ private:
     const bool m_showFolders;
     std::vector<FileEntry>& m_rows;
     std::vector<ListedFile>* m_files;
+    const std::vector<bool>* m_later; // rows whose file the caller reads itself
+    std::vector<char>* m_notRows;     // entries that are no row, when the caller wants their names
     // One offset for the whole listing, as for every single conversion.
     const std::int64_t m_utcOffset = CurrentUtcOffsetSeconds();
     std::atomic<std::size_t> m_next{0};
@@ -268,8 +283,11 @@ std::error_code CheckFolder(const std::string& path)
     return {};
 }
 
-std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
-                              std::vector<FileEntry>& rows, bool showHidden, std::vector<ListedFile>* files)
+namespace {
+
+std::error_code listOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                              std::vector<FileEntry>& rows, bool showHidden, std::vector<ListedFile>* files,
+                              bool namesOnly, std::vector<std::string>* others)
 {
     rows.clear();
     if (files != nullptr) {
@@ -282,6 +300,8 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
     }
     const int dirFd = ::dirfd(dir.get());
     const KindFilter filter(extFilter);
+    std::vector<bool> later; // by row, names only: read by the caller
+    std::size_t readLater = 0;
 
     // The names first, then the statx calls, which can be shared out: what a name's entry is
     // decides only whether its own row stays. Room for as many rows as the folder's size suggests:
@@ -291,36 +311,68 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         rows.reserve(
             static_cast<std::size_t>(std::min<off_t>(folderInfo.st_size / kFolderBytesPerEntry, kMostRowsReserved)));
     }
+    if (others != nullptr) {
+        others->clear();
+    }
+    const auto notRow = [others](std::string_view name) {
+        if (others != nullptr) {
+            others->emplace_back(name);
+        }
+    };
+    errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
+            errno = 0;
             continue;
         }
         // A dot-name is hidden (bit 2): a hidden folder is never listed, a hidden file only when asked.
-        if (name.front() == '.' && !showHidden) {
-            continue;
-        }
         // The entry type from readdir settles most skips without a statx call: only a folder row
         // passes whatever its kind, and a link or a hidden folder is never one.
-        if (entry->d_type == DT_DIR && (!showFolders || name.front() == '.')) {
-            continue;
-        }
         const bool mayBeFolderRow = showFolders && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN);
-        if (!mayBeFolderRow && !filter.passes(extensionOf(name))) {
+        if ((name.front() == '.' && !showHidden) ||
+            (entry->d_type == DT_DIR && (!showFolders || name.front() == '.')) ||
+            (!mayBeFolderRow && !filter.passes(extensionOf(name)))) {
+            notRow(name);
+            errno = 0;
             continue;
         }
         rows.emplace_back().Name = name;
+        if (namesOnly) {
+            // A regular file passing the filter is a row whatever its statx says; what else an entry
+            // is, and whether a folder is writable, decide whether it is one, so those are read now.
+            later.push_back(entry->d_type == DT_REG);
+            readLater += entry->d_type == DT_REG ? 1 : 0;
+        }
+        errno = 0;
+    }
+    // The other names stand for what a new name may not take: a listing cut short would miss some.
+    if (const int error = errno; error != 0 && others != nullptr) {
+        rows.clear();
+        others->clear();
+        return {error, std::system_category()};
     }
     if (files != nullptr) {
         files->resize(rows.size());
     }
-    RowStatter statter(dirFd, filter, showFolders, rows, files);
-    statter.statAll();
+    std::vector<char> notRows;
+    if (others != nullptr) {
+        notRows.assign(rows.size(), 0);
+    }
+    if (readLater != rows.size()) {
+        RowStatter statter(dirFd, filter, showFolders, rows, files, namesOnly ? &later : nullptr,
+                           others != nullptr ? &notRows : nullptr);
+        statter.statAll();
+    }
 
     // Rows whose entry went or did not pass, marked by an empty name, leave; the order stays.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Name.empty()) {
+            continue;
+        }
+        if (!notRows.empty() && notRows[i] != 0) {
+            others->push_back(std::move(rows[i].Name));
             continue;
         }
         if (kept != i) {
@@ -336,6 +388,38 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
         files->resize(kept);
     }
     return {};
+}
+
+} // namespace
+
+std::error_code ReadTargetRow(int dirFd, FileEntry& row, FileIdentity& file, std::int64_t utcOffset)
+{
+    struct statx info = {};
+    if (::statx(dirFd, row.Name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info) != 0) {
+        return {errno, std::system_category()};
+    }
+    const FileTime modified = fileTimeOf(info.stx_mtime);
+    const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
+    row.Bytes = info.stx_size;
+    row.Created = RowTimeFromFileTime(created, utcOffset);
+    row.Modified = RowTimeFromFileTime(modified, utcOffset);
+    file = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
+            info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
+            info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec};
+    return {};
+}
+
+std::error_code ListOldFolder(const std::string& folder, const std::string& extFilter, bool showFolders,
+                              std::vector<FileEntry>& rows, bool showHidden, std::vector<ListedFile>* files)
+{
+    return listOldFolder(folder, extFilter, showFolders, rows, showHidden, files, false, nullptr);
+}
+
+std::error_code ListOldFolderNames(const std::string& folder, const std::string& extFilter, bool showFolders,
+                                   std::vector<FileEntry>& rows, bool showHidden, std::vector<std::string>* others)
+{
+    return listOldFolder(folder, extFilter, showFolders, rows, showHidden, nullptr, true, others);
 }
 
 } // namespace zenkaru

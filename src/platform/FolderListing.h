@@ -30,6 +30,20 @@ std::error_code ListOldFolder(const std::string& folder, const std::string& extF
                               std::vector<FileEntry>& rows, bool showHidden = true,
                               std::vector<ListedFile>* files = nullptr);
 
+// The same rows for a caller that reads each file itself later (a run, just before each step): a
+// regular file's row has its name only, no size or times yet (ReadTargetRow fills them); the rows of
+// other entries, whose statx decides whether they are rows at all, are whole. `others`, when given,
+// gets the names of the folder's other entries (all that a new name can collide with besides the
+// rows): then a listing cut short by an error is an error, and both lists are empty.
+std::error_code ListOldFolderNames(const std::string& folder, const std::string& extFilter, bool showFolders,
+                                   std::vector<FileEntry>& rows, bool showHidden = true,
+                                   std::vector<std::string>* others = nullptr);
+
+// A regular file's size and times as ListOldFolder gives them into `row`, and which file it is into
+// `file`, read relative to the open folder `dirFd`; the system's reason when it cannot be read, the
+// row then unchanged. `utcOffset` as CurrentUtcOffsetSeconds() gives it, once for all the rows.
+std::error_code ReadTargetRow(int dirFd, FileEntry& row, FileIdentity& file, std::int64_t utcOffset);
+
 // The names of every entry of a folder whatever its kind ("." and ".." left out): all that a new
 // name can collide with. `names` is replaced; the error is the system's reason when the folder
 // cannot be read, and `names` is empty then.

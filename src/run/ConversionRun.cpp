@@ -18,6 +18,7 @@
 #include "platform/FolderListing.h"
 #include "run/ResultLog.h"
 #include "run/RunJournal.h"
+#include "run/TargetReader.h"
 
 namespace zenkaru {
 
@@ -497,6 +498,9 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
 
     static const NewNameEntry kNoNewName;
     for (std::size_t i = 0; i < rowCount && !rows.stopped() && !rows.cancelRequested(); ++i) {
+        if (request.targetReader != nullptr) {
+            request.targetReader->need(i);
+        }
         const FileEntry& target = request.targets[i];
         if (target.isPlaceholder()) {
             ++result.placeholders;
@@ -554,8 +558,12 @@ public:
         m_aheadListed.clear();
         const bool listed = m_request.listedFiles.size() == m_request.targets.size();
         for (const PlanStep& next : steps) {
+            if (m_request.targetReader != nullptr) {
+                m_aheadListed.push_back(m_request.targetReader->need(next.row));
+            } else {
+                m_aheadListed.push_back(listed ? m_request.listedFiles.at(next.row, target(next.row)) : std::nullopt);
+            }
             m_ahead.push_back(step(next.row));
-            m_aheadListed.push_back(listed ? m_request.listedFiles.at(next.row, target(next.row)) : std::nullopt);
         }
         m_rows.convertAhead(m_ahead, m_aheadListed);
     }
@@ -628,8 +636,17 @@ private:
         return m_request.newNames.size() == m_request.targets.size() ? m_request.newNames[row] : kNoNewName;
     }
 
+    // A row read only now has its times from here on.
+    void read(std::size_t row) const
+    {
+        if (m_request.targetReader != nullptr) {
+            m_request.targetReader->need(row);
+        }
+    }
+
     RunStep step(std::size_t row) const
     {
+        read(row);
         return {IsFolderRow(target(row)) ? opRename : m_request.operation,
                 target(row).Name,
                 newName(row).Name,
@@ -643,6 +660,7 @@ private:
     // A rename of the row's entry in its folder; going back, the times go back too.
     RunStep rename(std::size_t row, const std::string& from, const std::string& to, StepRole role) const
     {
+        read(row);
         const FileEntry& old = target(row);
         const NewNameEntry& given = newName(row);
         return role != StepRole::Back
@@ -833,7 +851,11 @@ ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal
     RunPlan plan;
     {
         NameSet existing;
-        {
+        if (sameFolder && request.otherNames) {
+            for (const std::string& name : *request.otherNames) {
+                existing.add(name);
+            }
+        } else {
             // In the rows' own folder the planner finds the rows' old names among the rows: only the
             // entries that are no row are kept, so that the folder's names are not held twice.
             const TargetNames rowNames(request.targets, sameFolder);
@@ -849,6 +871,14 @@ ConversionResult executeInSafeOrder(const ConversionRequest& request, RunJournal
         PlanConversion(request.targets, request.newNames, request.operation, sameFolder, existing, plan);
     }
 
+    if (request.targetReader != nullptr) {
+        std::vector<std::uint32_t> order;
+        order.reserve(plan.steps.size());
+        for (const PlanStep& step : plan.steps) {
+            order.push_back(step.row);
+        }
+        request.targetReader->start(std::move(order));
+    }
     const bool inStep = request.newNames.size() == request.targets.size();
     RunRows rows(request, inStep ? &request.newNames : nullptr, journal, result);
     ConversionSteps steps(request, plan, rows, result, progress);
@@ -872,6 +902,9 @@ ConversionResult execute(const ConversionRequest& request, RunJournal* journal, 
 {
     ConversionResult result = request.safeOrder ? executeInSafeOrder(request, journal, progress)
                                                 : executeInListOrder(request, journal, progress);
+    if (request.targetReader != nullptr) {
+        request.targetReader->stop();
+    }
     if (!request.logAsLines) {
         result.log = result.logLines.takeEntries();
     }

@@ -49,6 +49,8 @@ private:
     bool m_hasDevice = false;
 };
 
+class TargetReader;
+
 struct ConversionRequest
 {
     std::vector<FileEntry> targets;
@@ -57,6 +59,15 @@ struct ConversionRequest
     // (the command line): the run records these instead of looking at each file again. Empty, or
     // not known for a row: the run looks at the file itself.
     ListedIdentities listedFiles;
+    // When the targets were listed by their names only (the command line's run with no new times):
+    // reads each row's size and times, and its file, just before the row's step, into `targets` and
+    // `newNames` themselves; it must be bound to these two lists. The run reads ahead with it on a
+    // second thread, in the order of its steps.
+    TargetReader* targetReader = nullptr;
+    // When the destination is the source and the caller listed it under the run's folder locks: the
+    // names of its entries that are no target row, so that the run need not read it again to plan.
+    // None: the run reads the destination.
+    std::optional<std::vector<std::string>> otherNames;
     std::string sourceFolder;
     std::string destinationFolder;
     ConversionOperation operation = opCopy;

@@ -151,7 +151,20 @@ TEST(SameFolder, EntriesLeftOutOfTheListStillHoldTheirNames)
         const ProgramResult check = runCli(args);
         EXPECT_EQ(check.status, c.line.empty() ? 0 : 1) << c.sets.back() << check.err;
         EXPECT_EQ(check.out, c.line) << c.sets.back();
+        // A run, which plans from the names its own listing saw, refuses the same rows and touches
+        // neither entry; the free name is taken last.
+        args.front() = "run";
+        const ProgramResult run = runCli(args);
+        EXPECT_EQ(run.status, c.line.empty() ? 0 : 1) << c.sets.back() << run.err;
+        if (!c.line.empty()) {
+            EXPECT_EQ(readFile(dir / "p001.jpg"), "row") << c.sets.back();
+            EXPECT_NE(run.err.find("変換後の名前のファイルまたはフォルダが既に存在します。"), std::string::npos) << run.err;
+        }
     }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{".h001.jpg", "d001.jpg", "k001.txt", "q001.jpg"}));
+    EXPECT_EQ(readFile(dir / "q001.jpg"), "row");
+    EXPECT_EQ(readFile(dir / "k001.txt"), "another kind");
+    EXPECT_EQ(readFile(dir / ".h001.jpg"), "hidden");
 }
 
 // Each failed row of a run names its reason on standard error, in the window's sentences.

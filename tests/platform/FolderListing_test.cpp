@@ -8,6 +8,7 @@
 #include <memory>
 #include <unistd.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileAttributes.h"
+#include "platform/FileTimes.h"
 #include "support/Faults.h"
 #include "support/Files.h"
 #include "support/ScopedTimeZone.h"
@@ -179,6 +181,47 @@ TEST(ListOldFolder, TimeTextsAgreeWithStatForATableOfTimes)
     }
 }
 
+// The names-only listing against the whole one: the same rows in the same order, a regular file's
+// row without its size and times until ReadTargetRow gives exactly the whole listing's row and file,
+// the others whole; `others` every entry that is no row.
+void expectNamesOnlyListingAgrees(const TempFolder& dir, const std::string& filter, bool showFolders,
+                                  bool showHidden)
+{
+    SCOPED_TRACE("filter \"" + filter + "\", folders " + std::to_string(showFolders) + ", hidden " +
+                 std::to_string(showHidden));
+    std::vector<FileEntry> whole;
+    std::vector<ListedFile> files;
+    ASSERT_FALSE(ListOldFolder(dir.path(), filter, showFolders, whole, showHidden, &files));
+    std::vector<FileEntry> rows;
+    std::vector<std::string> others = {"left over"};
+    ASSERT_FALSE(ListOldFolderNames(dir.path(), filter, showFolders, rows, showHidden, &others));
+    ASSERT_EQ(rows.size(), whole.size());
+    const int dirFd = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(whole[i].Name);
+        ASSERT_EQ(rows[i].Name, whole[i].Name);
+        if (S_ISREG(test::statOf(dir / rows[i].Name).st_mode)) {
+            EXPECT_EQ(rows[i].Bytes, 0u);
+            EXPECT_TRUE(rows[i].Created.empty() && rows[i].Modified.empty());
+            FileIdentity file;
+            EXPECT_FALSE(ReadTargetRow(dirFd, rows[i], file, CurrentUtcOffsetSeconds()));
+            EXPECT_EQ(file, files[i]);
+        }
+        EXPECT_EQ(rows[i], whole[i]);
+    }
+    ::close(dirFd);
+    std::vector<std::string> expectedOthers = dir.names();
+    const std::vector<std::string> rowNames = sortedNames(rows);
+    expectedOthers.erase(std::remove_if(expectedOthers.begin(), expectedOthers.end(),
+                                        [&](const std::string& name) {
+                                            return std::binary_search(rowNames.begin(), rowNames.end(), name);
+                                        }),
+                         expectedOthers.end());
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, expectedOthers);
+}
+
 class ListingFilter : public ::testing::Test
 {
 protected:
@@ -264,6 +307,27 @@ TEST_F(ListingFilter, ListedFilesAreTheRowsOwn)
         EXPECT_EQ(files[i].modifiedNanoseconds, info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec);
         EXPECT_EQ(files[i].changedNanoseconds, info.st_ctim.tv_sec * 1'000'000'000 + info.st_ctim.tv_nsec);
     }
+}
+
+// A run lists names only and reads each file just before its step.
+TEST_F(ListingFilter, NamesOnlyListingLeavesFilesToBeReadLater)
+{
+    ASSERT_EQ(::symlink("a.txt", (m_dir / ".to-file.txt").c_str()), 0);
+    for (const auto& [filter, showFolders, showHidden] :
+         {std::tuple{"*", true, true}, {"*", false, false}, {"txt", true, false}, {"jpg;txt", false, true}, {"", true, true}}) {
+        expectNamesOnlyListingAgrees(m_dir, filter, showFolders, showHidden);
+    }
+    std::vector<FileEntry> rows = {FileEntry{"stale"}};
+    std::vector<std::string> others = {"stale"};
+    EXPECT_EQ(ListOldFolderNames(m_dir / "missing", "*", true, rows, true, &others),
+              std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(rows.empty());
+    FileEntry gone{"gone.txt"};
+    FileIdentity file;
+    const int dirFd = ::open(m_dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(ReadTargetRow(dirFd, gone, file, 0), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(gone, FileEntry{"gone.txt"});
+    ::close(dirFd);
 }
 
 TEST_F(ListingFilter, HiddenFilesOnlyWhenAsked)
@@ -381,6 +445,9 @@ TEST(ListOldFolder, ALargeFolderKeepsItsOrderAndEachRowsOwnFile)
             }
         }
     }
+
+    // Rows of other kinds among many of regular files, read on two threads.
+    expectNamesOnlyListingAgrees(dir, "jpg;png", true, false);
 
     std::vector<FileEntry> rows;
     std::vector<ListedFile> files;
