@@ -1,7 +1,9 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/CommandRunner.h"
 #include "support/Files.h"
@@ -183,6 +185,70 @@ TEST(RunThenUndo, PutsBackTheModificationTime)
     const ProgramResult undo = runCli({"undo", dir / "log"});
     ASSERT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(statOf(dir / "t.txt").st_mtime, localSeconds(2001, 2, 3, 4, 5, 6));
+}
+
+std::vector<std::string> tabFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+        fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// The whole list is listed by names only and each file read just before its step: every log line
+// still carries the times the listing shows for its row (a file, a link, a folder), in the planned
+// order and row by row.
+TEST(RunThenUndo, EachLineHasItsRowsTimesAsTheListShowsThem)
+{
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "row by row" : "planned");
+        TempFolder dir;
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".jpg";
+            writeFile(dir / name, std::string(static_cast<std::size_t>(i), 'x'));
+            setModificationTime(dir / name, localSeconds(1990 + i, 1 + i % 12, 1 + i, i % 24, i, i));
+        }
+        ASSERT_EQ(::symlink("f1.jpg", (dir / "link.jpg").c_str()), 0);
+        std::filesystem::create_directory(dir / "sub");
+        const std::vector<std::string> sets = {"--set", "ckboxDspFld=1", "--set", "cbboxFName=n"};
+
+        std::vector<std::string> args = {"list"};
+        args.insert(args.end(), sets.begin(), sets.end());
+        args.push_back(dir.path());
+        const ProgramResult list = runCli(args);
+        ASSERT_EQ(list.status, 0) << list.err;
+        // name -> "created\tmodified"
+        std::map<std::string, std::string> times;
+        for (const std::string& line : splitLines(list.out)) {
+            const std::vector<std::string> fields = tabFields(line);
+            ASSERT_EQ(fields.size(), 5u) << line;
+            times[fields[0]] = fields[3] + "\t" + fields[4];
+        }
+        ASSERT_EQ(times.size(), 32u);
+
+        args.front() = "run";
+        if (strict) {
+            args.insert(args.begin() + 1, "--strict-order");
+        }
+        const ProgramResult run = runCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t lines = 0;
+        for (const std::string& line : splitLines(run.out)) {
+            const std::vector<std::string> fields = tabFields(line);
+            if (fields.size() != 6) {
+                continue; // the summary
+            }
+            ++lines;
+            const std::string oldName = std::filesystem::path(fields[0]).filename();
+            ASSERT_TRUE(times.contains(oldName)) << line;
+            EXPECT_EQ(fields[1] + "\t" + fields[2], times[oldName]) << line;
+            EXPECT_EQ(fields[4] + "\t" + fields[5], times[oldName]) << line;
+        }
+        EXPECT_EQ(lines, 32u) << run.out;
+    }
 }
 
 // The journal names the file each row held before its step, taken from the listing: for the whole
