@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -497,6 +498,11 @@ ConversionResult executeInListOrder(const ConversionRequest& request, RunJournal
     RunRows rows(request, &request.newNames, journal, result);
 
     static const NewNameEntry kNoNewName;
+    if (request.targetReader != nullptr) {
+        std::vector<std::uint32_t> order(rowCount);
+        std::iota(order.begin(), order.end(), 0u);
+        request.targetReader->start(std::move(order));
+    }
     for (std::size_t i = 0; i < rowCount && !rows.stopped() && !rows.cancelRequested(); ++i) {
         if (request.targetReader != nullptr) {
             request.targetReader->need(i);

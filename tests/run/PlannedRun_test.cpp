@@ -18,6 +18,7 @@
 
 #include "platform/FileOperations.h"
 #include "run/RunJournal.h"
+#include "run/TargetReader.h"
 #include "run/RunRecord.h"
 #include "run/Undo.h"
 #include "support/Faults.h"
@@ -180,6 +181,48 @@ std::vector<DiskCase> diskCases()
 // Each case run in the safe order, then undone from the log and, run again, from its journal; and
 // run row by row, giving the outcome of the strict order, then undone. Every file's content is
 // checked after each.
+// A caller that listed the folder under the run's locks hands over the names of its other entries:
+// the plan holds to them instead of reading the folder again, and the rows listed by name only get
+// their times from the files just before their steps.
+TEST_F(PlannedRun, APlanTakesTheOtherNamesItIsGivenAndReadsEachRowLate)
+{
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "other names given" : "folder read");
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        test::writeFile(folder + "/a", "a");
+        test::writeFile(folder + "/b", "b");
+        test::setModificationTime(folder + "/a", 1'000'000'000);
+        ConversionRequest r;
+        r.sourceFolder = folder;
+        r.destinationFolder = folder;
+        r.operation = opRename;
+        r.logAsLines = true;
+        r.targets = {FileEntry{"a"}, FileEntry{"b"}};
+        r.newNames = {NewNameEntry{"x"}, NewNameEntry{"y"}};
+        if (given) {
+            // "x" is on no disk: only the plan can refuse it.
+            r.otherNames = std::vector<std::string>{"x"};
+        }
+        TargetReader reader(r.targets, r.newNames);
+        ASSERT_FALSE(reader.open(folder));
+        r.targetReader = &reader;
+        const ConversionResult result = runWithJournal(r, journals + "-late");
+
+        EXPECT_EQ(result.failures, given ? 1 : 0);
+        const test::FolderSnapshot refused = {{"a", "a"}, {"y", "b"}};
+        const test::FolderSnapshot both = {{"x", "a"}, {"y", "b"}};
+        EXPECT_EQ(snapshot(folder), given ? refused : both);
+        ASSERT_EQ(result.logLines.size(), 2u);
+        const LogEntry first = result.logLines.entry(0);
+        EXPECT_EQ(first.OldModified, FormatRowTime(r.targets[0].Modified));
+        EXPECT_FALSE(r.targets[0].Modified.empty());
+        EXPECT_EQ(first.NewModified, first.OldModified);
+        EXPECT_EQ(result.logLines.entry(1).OldModified, FormatRowTime(r.targets[1].Modified));
+        ::unlink((journals + "-late").c_str());
+    }
+}
+
 TEST_F(PlannedRun, EveryCaseRunsAndUndoesInBothOrders)
 {
     int journalNumber = 0;
