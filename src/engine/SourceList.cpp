@@ -59,25 +59,40 @@ void makeSortKeys(const std::vector<FileEntry>& rows, bool natural, std::string&
 }
 
 // Moves each row to its place in one pass around each cycle of `order` (order[k].index is the row
-// that goes to k), without a second vector of rows.
-void applyOrder(std::vector<FileEntry>& rows, std::vector<SortItem>& order)
+// that goes to k), without a second vector of rows. A large list's rows and order lie far apart in
+// memory: each cycle's places are found first in a compact copy of the order (32-bit, as the
+// planner indexes lists), and the rows are then fetched a few moves ahead instead of each waited
+// for in turn.
+void applyOrder(std::vector<FileEntry>& rows, const std::vector<SortItem>& order)
 {
+    constexpr std::size_t kAhead = 16;
+    std::vector<std::uint32_t> from(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        from[k] = static_cast<std::uint32_t>(order[k].index);
+    }
+    std::vector<std::uint32_t> cycle;
     for (std::size_t start = 0; start < rows.size(); ++start) {
-        if (order[start].index == start) {
+        if (from[start] == start) {
             continue;
         }
+        cycle.clear();
+        std::uint32_t at = static_cast<std::uint32_t>(start);
+        do {
+            cycle.push_back(at);
+            const std::uint32_t next = from[at];
+            from[at] = at;
+            at = next;
+        } while (at != start);
         FileEntry held = std::move(rows[start]);
-        std::size_t at = start;
-        for (;;) {
-            const std::size_t from = order[at].index;
-            order[at].index = at;
-            if (from == start) {
-                rows[at] = std::move(held);
-                break;
+        for (std::size_t i = 0; i + 1 < cycle.size(); ++i) {
+            if (i + kAhead < cycle.size()) {
+                const char* ahead = reinterpret_cast<const char*>(&rows[cycle[i + kAhead]]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(FileEntry) - 1);
             }
-            rows[at] = std::move(rows[from]);
-            at = from;
+            rows[cycle[i]] = std::move(rows[cycle[i + 1]]);
         }
+        rows[cycle.back()] = std::move(held);
     }
 }
 
