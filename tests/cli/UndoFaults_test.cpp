@@ -261,27 +261,35 @@ void UndoFaultTest::sparseJournalOfATebibyte()
 }
 
 // SIGINT ends the run after its row, with the state 中止 and exit status 130; it undoes as usual.
+// Both a swap of named files, so that a cycle may be under way when the signal comes, and the whole
+// list, whose files are read on a second thread just ahead of their renames.
 void UndoFaultTest::interruptedRunStopsAfterItsRow()
 {
     const std::vector<std::string> names = makeNumberedFiles(src.path(), 20'000);
     const std::string journal = logs / "run.log";
-    // Swaps, so that a cycle may be under way when the signal comes.
-    RunningCli run(swapRun(src.path(), names, journal));
-    const bool sent = signalWhen(run, SIGINT, [&] { return sizeOf(journal) > 256 * 1024; });
-    const int status = run.wait();
-    if (!sent) {
-        GTEST_SKIP() << "the run ended before it could be interrupted";
+    const std::vector<std::string> wholeList = {"run",   "--log",          journal, "--set",
+                                                "cbboxFName=new_", "--set", "editKeta=5", src.path()};
+    for (const std::vector<std::string>& args : {swapRun(src.path(), names, journal), wholeList}) {
+        SCOPED_TRACE(args.size() > wholeList.size() ? "swap of named files" : "whole list");
+        ::unlink(journal.c_str());
+        RunningCli run(args);
+        const bool sent = signalWhen(run, SIGINT, [&] { return sizeOf(journal) > 256 * 1024; });
+        const int status = run.wait();
+        if (!sent) {
+            GTEST_SKIP() << "the run ended before it could be interrupted";
+        }
+        EXPECT_EQ(status, 130);
+        const std::string text = readFile(journal).value();
+        const std::size_t end = text.rfind("\r\n#END\t");
+        ASSERT_NE(end, std::string::npos) << "the end marker is written";
+        EXPECT_TRUE(text.ends_with("\t2\r\n")) << text.substr(end);
+        const FolderSnapshot stopped = snapshot(src.path());
+        EXPECT_EQ(stopped.size(), names.size());
+        EXPECT_FALSE(stopped.contains(".zenkaru-swap")) << "a cycle completes its turn";
+        EXPECT_NE(stopped, numberedSnapshot(names)) << "some rows were renamed";
+        EXPECT_EQ(runCli({"undo", journal}).status, 0);
+        EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
     }
-    EXPECT_EQ(status, 130);
-    const std::string text = readFile(journal).value();
-    const std::size_t end = text.rfind("\r\n#END\t");
-    ASSERT_NE(end, std::string::npos) << "the end marker is written";
-    EXPECT_TRUE(text.ends_with("\t2\r\n")) << text.substr(end);
-    const FolderSnapshot stopped = snapshot(src.path());
-    EXPECT_EQ(stopped.size(), names.size());
-    EXPECT_FALSE(stopped.contains(".zenkaru-swap")) << "a cycle completes its turn";
-    EXPECT_EQ(runCli({"undo", journal}).status, 0);
-    EXPECT_EQ(snapshot(src.path()), numberedSnapshot(names));
 }
 
 // Before, `preview --dest dir/` reported conflicts that `run` then carried out as a swap.
