@@ -29,11 +29,16 @@ public:
         if (m_broken) {
             m_steps.refuse(row);
             settle(row, RowOutcome::Failed);
-        } else if (m_steps.convert(row)) {
+            return;
+        }
+        const RowOutcome outcome = m_steps.convert(row);
+        if (outcome == RowOutcome::Done) {
             m_converted.push_back(row);
-        } else {
-            m_broken = true;
-            fail(row);
+            return;
+        }
+        m_broken = true;
+        if (outcome == RowOutcome::Failed) {
+            settle(row, outcome);
         }
     }
 
@@ -113,11 +118,8 @@ std::vector<RowOutcome> CarryOutPlan(const RunPlan& plan, PlanSteps& steps)
             if (cycle.open()) {
                 cycle.convert(step.row);
             } else {
-                outcomes[step.row] = steps.convert(step.row) ? RowOutcome::Done : RowOutcome::Failed;
-                // A step whose record could not be written was not made.
-                if (steps.stopped() && outcomes[step.row] == RowOutcome::Failed) {
-                    outcomes[step.row] = RowOutcome::NotRun;
-                } else {
+                outcomes[step.row] = steps.convert(step.row);
+                if (outcomes[step.row] != RowOutcome::NotRun) {
                     steps.finished(step.row, outcomes[step.row]);
                 }
             }

@@ -29,8 +29,9 @@ public:
     // this order unless the work stops first: a run writes their intents at once.
     virtual void ahead(std::span<const PlanStep> steps) { (void)steps; }
 
-    // The row's Convert or Keep step.
-    virtual bool convert(std::size_t row) = 0;
+    // The row's Convert or Keep step: Done, Failed, or NotRun when it was not made because the work
+    // had to stop before it (its record could not be written).
+    virtual RowOutcome convert(std::size_t row) = 0;
     // A row of a broken cycle: its new name stays taken, so it fails without touching the disk.
     virtual void refuse(std::size_t row) = 0;
     virtual bool toTemporary(std::size_t row) = 0;

@@ -574,7 +574,19 @@ public:
         m_rows.convertAhead(m_ahead, m_aheadListed);
     }
 
-    bool convert(std::size_t row) override { return m_rows.convert(step(row)) == StepResult::Moved; }
+    RowOutcome convert(std::size_t row) override
+    {
+        switch (m_rows.convert(step(row))) {
+        case StepResult::Moved:
+            return RowOutcome::Done;
+        case StepResult::Failed:
+            // Made and logged, even when the journal could not be told its outcome afterwards.
+            return RowOutcome::Failed;
+        case StepResult::NotRecorded:
+            break;
+        }
+        return RowOutcome::NotRun;
+    }
 
     void refuse(std::size_t row) override
     {

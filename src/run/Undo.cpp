@@ -418,10 +418,14 @@ public:
     {
     }
 
-    bool convert(std::size_t i) override
+    RowOutcome convert(std::size_t i) override
     {
         const Row& row = m_rows[i];
-        return keep(i, m_reverser.reverse(row.index, *row.entry, identity(i), row.current, row.created, row.modified));
+        if (keep(i, m_reverser.reverse(row.index, *row.entry, identity(i), row.current, row.created, row.modified))) {
+            return RowOutcome::Done;
+        }
+        // A step whose record could not be written was not made.
+        return stopped() ? RowOutcome::NotRun : RowOutcome::Failed;
     }
     void refuse(std::size_t) override {}
     bool toTemporary(std::size_t i) override

@@ -25,9 +25,12 @@ public:
     {
     }
 
-    bool convert(std::size_t row) override
+    RowOutcome convert(std::size_t row) override
     {
-        return step(row, "convert", std::string(m_rows[row].oldName), std::string(m_rows[row].newName));
+        if (step(row, "convert", std::string(m_rows[row].oldName), std::string(m_rows[row].newName))) {
+            return RowOutcome::Done;
+        }
+        return stopped() ? RowOutcome::NotRun : RowOutcome::Failed;
     }
     void refuse(std::size_t) override {}
     bool toTemporary(std::size_t row) override

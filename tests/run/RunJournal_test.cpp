@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/PlanExecution.h"
 #include "run/ConversionRun.h"
 #include "run/ResultLog.h"
 #include "run/RunRecord.h"
@@ -292,6 +294,63 @@ TEST(RunRecord, RefusesAJournalThatDoesNotHoldTogether)
     EXPECT_EQ(good->rows, rows);
     ASSERT_EQ(good->undos.size(), 1u);
     EXPECT_EQ(good->undos[0].rows, 2);
+}
+
+// A row that fails on the disk as the last of its block, whose block's outcomes then can't be
+// written: it was made and logged as failed, so the counts hold it, and converted rows are exactly
+// those at their new names.
+TEST_F(JournalFixture, AFailedRowWhoseOutcomeCannotBeWrittenIsStillCounted)
+{
+    const std::size_t rowCount = kStepsAhead + 40;
+    const std::size_t lastOfBlock = kStepsAhead - 1;
+    ConversionRequest r = request(opRename, src);
+    for (std::size_t i = 0; i < rowCount; ++i) {
+        r.targets.push_back(file("file" + std::to_string(1000 + i)));
+        r.newNames.push_back(newName("new" + std::to_string(1000 + i)));
+    }
+    const auto makeFolder = [&] {
+        std::filesystem::remove_all(src);
+        ::mkdir(src.c_str(), 0755);
+        for (std::size_t i = 0; i < rowCount; ++i) {
+            if (i != lastOfBlock) {
+                test::writeFile(src + "/" + r.targets[i].Name, r.targets[i].Name);
+            }
+        }
+    };
+    // Where the first block's outcomes begin, from a run that could write everything.
+    makeFolder();
+    {
+        RunJournal journal;
+        ASSERT_FALSE(journal.create(journalPath));
+        ExecuteConversion(r, journal);
+    }
+    const std::string whole = test::readFile(journalPath).value();
+    std::size_t outcomes = whole.find("\r\n") + 2;
+    while (whole.compare(outcomes, 2, "> ") == 0 || whole.compare(outcomes, 1, "#") == 0) {
+        outcomes = whole.find("\r\n", outcomes) + 2;
+    }
+    ASSERT_LT(outcomes, whole.size());
+
+    makeFolder();
+    ::unlink(journalPath.c_str());
+    RunJournal journal;
+    ASSERT_FALSE(journal.create(journalPath));
+    ConversionResult result;
+    {
+        const test::FileSizeLimit limit(outcomes + 200);
+        ASSERT_TRUE(limit.set());
+        result = ExecuteConversion(r, journal);
+    }
+    ASSERT_TRUE(result.stopped);
+    EXPECT_EQ(result.journalError, std::errc::file_too_large);
+    EXPECT_EQ(result.rows, static_cast<int>(kStepsAhead));
+    EXPECT_EQ(result.failures, 1);
+    EXPECT_EQ(static_cast<int>(result.log.size()), result.rows);
+    int renamed = 0;
+    for (const auto& [name, content] : test::snapshot(src)) {
+        renamed += name.starts_with("new") ? 1 : 0;
+    }
+    EXPECT_EQ(renamed, result.rows - result.failures);
 }
 
 // A journal that can't be written stops the run at once: every row done is in it, whole, and undo
