@@ -112,6 +112,9 @@ public:
     }
 
     bool recordFailed() const { return static_cast<bool>(m_result.recordError); }
+    // How many file-system calls the steps have made: a step that failed on the disk was made even
+    // when its outcome could not be recorded after it.
+    std::size_t callsMade() const { return m_callsMade; }
 
     // The row's own reversal: a copy deleted, or the entry back at its old name.
     std::error_code reverse(std::size_t index, const LogEntry& row, const std::optional<RowIdentity>& identity,
@@ -200,6 +203,7 @@ private:
             }
         }
         const std::error_code error = call();
+        ++m_callsMade;
         if (m_recorder != nullptr) {
             if (const std::error_code failure = m_recorder->outcome(index, kind, error.value())) {
                 m_result.recordError = failure;
@@ -245,6 +249,7 @@ private:
     OpenFolder m_destination;
     UndoRecorder* m_recorder;
     UndoResult& m_result;
+    std::size_t m_callsMade = 0;
 };
 
 const std::optional<RowIdentity>& identityAt(const std::vector<std::optional<RowIdentity>>& identities, std::size_t i)
@@ -421,11 +426,12 @@ public:
     RowOutcome convert(std::size_t i) override
     {
         const Row& row = m_rows[i];
+        const std::size_t calls = m_reverser.callsMade();
         if (keep(i, m_reverser.reverse(row.index, *row.entry, identity(i), row.current, row.created, row.modified))) {
             return RowOutcome::Done;
         }
-        // A step whose record could not be written was not made.
-        return stopped() ? RowOutcome::NotRun : RowOutcome::Failed;
+        // Not made when the record stopped before its call.
+        return stopped() && m_reverser.callsMade() == calls ? RowOutcome::NotRun : RowOutcome::Failed;
     }
     void refuse(std::size_t) override {}
     bool toTemporary(std::size_t i) override

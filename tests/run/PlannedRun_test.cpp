@@ -198,8 +198,12 @@ TEST_F(PlannedRun, APlanTakesTheOtherNamesItIsGivenAndReadsEachRowLate)
         r.destinationFolder = folder;
         r.operation = opRename;
         r.logAsLines = true;
-        r.targets = {FileEntry{"a"}, FileEntry{"b"}};
-        r.newNames = {NewNameEntry{"x"}, NewNameEntry{"y"}};
+        r.targets.resize(2);
+        r.targets[0].Name = "a";
+        r.targets[1].Name = "b";
+        r.newNames.resize(2);
+        r.newNames[0].Name = "x";
+        r.newNames[1].Name = "y";
         if (given) {
             // "x" is on no disk: only the plan can refuse it.
             r.otherNames = std::vector<std::string>{"x"};
@@ -473,6 +477,48 @@ TEST_F(PlannedRun, AnUndoContinuesAndNeverRepeatsAStep)
             EXPECT_EQ(snapshot(folder), before) << (order == UndoOrder::Planned ? "planned" : "last to first");
         }
     }
+}
+
+// A reversal that fails on the disk just before its undo's record fills up was made all the same:
+// the undo counts it as failed, with its reason, and stops.
+TEST_F(PlannedRun, AnUndoCountsAFailedStepWhoseOutcomeCannotBeRecorded)
+{
+    const DiskCase c{"three renames", {{"a", "b"}, {"c", "d"}, {"e", "f"}}, {}, {}, {}, {}};
+    const std::string undoPath = journals + "/undo-record.log";
+    // Row 1's file is gone from its new name, so its reversal fails; `room` bytes of record.
+    const auto undo = [&](std::optional<rlim_t> room) {
+        makeFolder(c);
+        const std::string path = journals + "/run.log";
+        ::unlink(path.c_str());
+        const ConversionResult run = runWithJournal(request(c, true), path);
+        EXPECT_EQ(run.failures, 0);
+        ::unlink((folder + "/d").c_str());
+        ::unlink(undoPath.c_str());
+        UndoRecorder recorder;
+        EXPECT_FALSE(recorder.openRecord(undoPath, "log", false));
+        EXPECT_FALSE(recorder.begin("2001/01/01 00:00:00"));
+        std::optional<test::FileSizeLimit> limit;
+        if (room) {
+            limit.emplace(*room);
+        }
+        std::vector<LogEntry> rows = run.log;
+        return UndoConversion(rows, run.identities, UndoOrder::Planned, &recorder);
+    };
+    const UndoResult whole = undo(std::nullopt);
+    ASSERT_EQ(whole.failed, 1);
+    // Room up to the end of row 1's intent: its outcome is the first line that does not fit.
+    const std::string text = test::readFile(undoPath).value();
+    const std::size_t intent = text.find("#U>\t1\t");
+    ASSERT_NE(intent, std::string::npos);
+    const std::size_t room = text.find("\r\n", intent) + 2;
+
+    const UndoResult stopped = undo(room);
+    EXPECT_TRUE(stopped.recordError);
+    EXPECT_EQ(stopped.failed, 1);
+    ASSERT_EQ(stopped.failures.size(), 1u);
+    EXPECT_EQ(stopped.failures[0].first, 1u);
+    EXPECT_EQ(stopped.failures[0].second, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(test::readFile(undoPath).value(), text.substr(0, room)) << "nothing half-written";
 }
 
 } // namespace
