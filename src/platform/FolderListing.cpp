@@ -108,6 +108,24 @@ FileTime fileTimeOf(const struct statx_timestamp& t)
     return FileTimeFromUnixTime(t.tv_sec, t.tv_nsec);
 }
 
+// A row's times as every listing shows them, whether read while listing or later by the run (no
+// birth time: the modification time).
+void takeTimes(const struct statx& info, FileEntry& row, std::int64_t utcOffset)
+{
+    const FileTime modified = fileTimeOf(info.stx_mtime);
+    const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
+    row.Created = RowTimeFromFileTime(created, utcOffset);
+    row.Modified = RowTimeFromFileTime(modified, utcOffset);
+}
+
+// Which file the entry is.
+FileIdentity identityOf(const struct statx& info)
+{
+    return {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
+            info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
+            info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec};
+}
+
 // A folder's size in bytes per entry at most, as file systems count it (tmpfs 20, ext4 and btrfs
 // more), to reserve the rows from.
 constexpr off_t kFolderBytesPerEntry = 20;
@@ -203,15 +221,10 @@ private:
             }
             return;
         }
-        const FileTime modified = fileTimeOf(info.stx_mtime);
-        const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
         row.Bytes = isFolderRow ? FileEntry::kFolderBytes : info.stx_size;
-        row.Created = RowTimeFromFileTime(created, m_utcOffset);
-        row.Modified = RowTimeFromFileTime(modified, m_utcOffset);
+        takeTimes(info, row, m_utcOffset);
         if (m_files != nullptr) {
-            (*m_files)[i] = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
-                             info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
-                             info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec};
+            (*m_files)[i] = identityOf(info);
         }
     }
 
@@ -399,14 +412,9 @@ std::error_code ReadTargetRow(int dirFd, FileEntry& row, FileIdentity& file, std
                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info) != 0) {
         return {errno, std::system_category()};
     }
-    const FileTime modified = fileTimeOf(info.stx_mtime);
-    const FileTime created = (info.stx_mask & STATX_BTIME) != 0 ? fileTimeOf(info.stx_btime) : modified;
     row.Bytes = info.stx_size;
-    row.Created = RowTimeFromFileTime(created, utcOffset);
-    row.Modified = RowTimeFromFileTime(modified, utcOffset);
-    file = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, info.stx_size,
-            info.stx_mtime.tv_sec * 1'000'000'000 + info.stx_mtime.tv_nsec,
-            info.stx_ctime.tv_sec * 1'000'000'000 + info.stx_ctime.tv_nsec};
+    takeTimes(info, row, utcOffset);
+    file = identityOf(info);
     return {};
 }
 
